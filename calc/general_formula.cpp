@@ -1,0 +1,49 @@
+#include "general_formula.h"
+
+#include <cmath>
+
+namespace tavrelon {
+
+GeneralParameters SelectGeneralParameters(Position district)
+{
+    if (InCentralGroup(district))
+        return GeneralParameterTable[0];
+    switch (district) {
+    case 6: // 花都区
+        return GeneralParameterTable[1];
+    case 9: // 增城区
+        return GeneralParameterTable[2];
+    case 10: // 从化区
+        return GeneralParameterTable[3];
+    default: // 番禺区, 黄埔区
+        return GeneralParameterTable[4];
+    }
+}
+
+double ComputeGeneralIntensity(Position district, const GeneralParameters &parameters, double P,
+                               double t)
+{
+    // lg P as ln P / ln 10: a base-10 logarithm can differ in the last bit.
+    const double L = InCentralGroup(district) ? std::log(P) / std::log(10.0) : std::log(P);
+    const double CL = parameters.C * L;
+    const double factor = 1 + CL;
+    const double numerator = parameters.A * factor;
+    const double base = t + parameters.b;
+    const double denominator = std::pow(base, parameters.n);
+    return numerator / denominator;
+}
+
+InputFault CheckGeneralInputs(Position district, const GeneralParameters &parameters, double P,
+                              double t)
+{
+    if (!(P > 0))
+        return InputFault::PeriodNotPositive;
+    if (std::isinf(P))
+        return InputFault::PeriodTooLarge;
+    if (!std::isfinite(t) || !(t + parameters.b > 0) ||
+        !std::isfinite(ComputeGeneralIntensity(district, parameters, P, t)))
+        return InputFault::DurationOutsideFormula;
+    return InputFault::None;
+}
+
+} // namespace tavrelon

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "choices.h"
+#include "input_fault.h"
+
+#include <array>
+
+// The general storm formula q = A(1 + C·L(P)) / (t + b)^n for the eleven
+// districts, P and t typed by the user.
+namespace tavrelon {
+
+struct GeneralParameters {
+    double A;
+    double C;
+    double b;
+    double n;
+};
+
+// Central group (and -1), 花都区, 增城区, 从化区, and 番禺区/黄埔区.
+inline constexpr std::array<GeneralParameters, 5> GeneralParameterTable = {{
+    {3618.427, 0.438, 11.259, 0.75},
+    {2017.873, 0.582, 9.437, 0.716},
+    {2538.879, 0.416, 7.813, 0.732},
+    {2690.403, 0.388, 7.897, 0.746},
+    {2458.657, 0.476, 8.873, 0.749},
+}};
+
+GeneralParameters SelectGeneralParameters(Position district);
+
+// The central group uses lg P, the others ln P.
+double ComputeGeneralIntensity(Position district, const GeneralParameters &parameters, double P,
+                               double t);
+
+// Whether P and t give the formula a finite value to show.
+InputFault CheckGeneralInputs(Position district, const GeneralParameters &parameters, double P,
+                              double t);
+
+} // namespace tavrelon

@@ -1,0 +1,39 @@
+# Shared by run.sh and test.sh: installs the Debian packages the build needs
+# (only those missing) and configures and builds the given preset.
+set -euo pipefail
+
+TAVRELON_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+REQUIRED_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev fonts-wqy-microhei)
+
+say() { printf '==> %s\n' "$*"; }
+
+install_missing_packages() {
+    local missing=()
+    for package in "${REQUIRED_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        say "All required packages are installed."
+        return
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "Installing ${missing[*]} needs root or sudo." >&2; exit 1; }
+        sudo=(sudo)
+    fi
+    say "Installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+build_preset() {
+    local preset=$1
+    shift
+    cd "$TAVRELON_ROOT"
+    say "Configuring (preset $preset)"
+    cmake --preset "$preset" "$@" >/dev/null
+    say "Building (preset $preset)"
+    cmake --build --preset "$preset"
+}
