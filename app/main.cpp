@@ -1,3 +1,4 @@
+#include "application.h"
 #include "mdiform1.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    PrepareApplication(app);
     MDIForm1 mainWindow;
     mainWindow.show();
     return app.exec();

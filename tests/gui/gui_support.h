@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+// What a message box showed before the watcher answered it with OK.
+struct Notice {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::Alignment alignment;
+    int buttonCount = 0;
+};
+
+// Answers every modal message box with OK, as a user would, and keeps what
+// each one said. Modal boxes run their own event loop, so a timer is the way
+// to reach them.
+class NoticeWatcher : public QObject {
+public:
+    NoticeWatcher()
+    {
+        connect(&timer_, &QTimer::timeout, this, &NoticeWatcher::answer);
+        timer_.start(5);
+    }
+
+    QList<Notice> notices;
+
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const Notice &notice : notices)
+            all << notice.text;
+        return all;
+    }
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        Notice notice{box->windowTitle(), box->text(), box->icon(), {}, int(box->buttons().size())};
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            notice.alignment = label->alignment();
+        notices << notice;
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    QTimer timer_;
+};
+
+inline QStringList Lines(const QListWidget *list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+// Types text key by key into the focused-or-not widget, Chinese and
+// full-width characters included (QTest::keyClicks takes Latin-1 only).
+inline void TypeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}

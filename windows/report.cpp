@@ -1,0 +1,24 @@
+#include "report.h"
+
+#include "qt_text.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+
+void ShowResultReport(QListWidget *list, const tavrelon::ResultReport &report)
+{
+    list->clear();
+    for (const std::string &line : report)
+        list->addItem(ToQString(line));
+}
+
+void ShowNotice(QWidget *parent, const QString &text, NoticeIcon icon)
+{
+    QMessageBox box(icon == NoticeIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Question,
+                    QStringLiteral("提示"), text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("Notice"));
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box.exec();
+}
