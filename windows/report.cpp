@@ -21,4 +21,8 @@ void ShowNotice(QWidget *parent, const QString &text, NoticeIcon icon)
     if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box.exec();
+    // Back to the window the box belonged to, with its focus, also where the
+    // platform does not hand the activation back by itself.
+    if (parent)
+        parent->window()->activateWindow();
 }

@@ -2,11 +2,190 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
+// Expected texts were worked out with Python's decimal module on the value's
+// 15-digit form (format(x, '.15g'), quantize(Decimal('0.001'), ROUND_HALF_UP)),
+// and the tie test by hand from the double products q*100, q*1000, q*10000
+// that python3 prints for each value.
+namespace tavrelon {
 namespace {
 
-TEST(NumberText, WritesFifteenSignificantDigits)
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+struct IntensityCase {
+    double q;
+    const char *intensity; // IntensityText: exact ties go to an even third decimal
+    const char *plain;     // PlainIntensityText: ties away from zero
+    const char *why;
+};
+
+const IntensityCase IntensityCases[] = {
+    {2.0625, "2.062", "2.063", "whole + 1/16: exact tie after an even digit is cut"},
+    {100.0625, "100.062", "100.063", "the same tie at an intensity's magnitude"},
+    {2.1875, "2.188", "2.188", "whole + 3/16: tie after an odd digit is raised to even"},
+    {1000.1875, "1000.188", "1000.188", "odd digit raised, four integer digits"},
+    // python3: 1.1885 * 10000 == 11884.999999999998, not a whole number.
+    {1.1885, "1.189", "1.189", "decimal tie whose product falls short: no tie"},
+    // python3: 2.06251 * 10000 == 20625.1: a 5 in the fourth decimal, but no tie.
+    {2.06251, "2.063", "2.063", "digits beyond the fourth decimal: nearest"},
+    // The double lies below 1.0005, but 1.0005 * 10000 rounds to exactly 10005.
+    {1.0005, "1.000", "1.001", "the product, not the decimal form, decides"},
+    {-2.0625, "-2.063", "-2.063", "negative ties go away from zero"},
+    {-100.0625, "-100.063", "-100.063", "negative tie at an intensity's magnitude"},
+    {505.81156385349044, "505.812", "505.812", "no tie: nearest"},
+};
+
+TEST(IntensityText, TieRuleAgainstThePlainPath)
 {
-    EXPECT_EQ(tavrelon::NumberText(620.75), "620.75");
+    for (const auto &c : IntensityCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(IntensityText(c.q), c.intensity) << c.q;
+        EXPECT_EQ(PlainIntensityText(c.q), c.plain) << c.q;
+    }
+}
+
+TEST(FormatThreeDecimals, RoundsTheFifteenDigitFormHalfAwayFromZero)
+{
+    struct Case {
+        double x;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0.9995, "1.000"},
+        {999.9996, "1000.000"},
+        {-999.9996, "-1000.000"},
+        {2.0, "2.000"},
+        {1017.91, "1017.910"},
+        {620.75, "620.750"},
+        {0.0, "0.000"},
+        {0.1234, "0.123"},
+        {0.0625, "0.063"}, // a binary tie: printf("%.3f") would give 0.062
+        {2.0625, "2.063"},
+        // 1.0004999999999997: its 15-digit form is 1.0005, so it goes up.
+        {std::nextafter(1.0005, 0.0), "1.001"},
+        {-1.2345, "-1.235"},
+        {-0.0005, "-0.001"},
+        {-0.0004, "0.000"}, // no "-" on a zero
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatThreeDecimals(c.x), c.text) << c.x;
+}
+
+TEST(RoundThreeDecimals, GivesTheNumberOfTheThreeDecimalText)
+{
+    struct Case {
+        double x;
+        double rounded;
+    };
+    const Case cases[] = {
+        {2.0625, 2.063},
+        {1.2344, 1.234},
+        {-1.2345, -1.235},
+        {0.9995, 1.0},
+        {std::nextafter(1.0005, 0.0), 1.001},
+        {38.462147277288, 38.462},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RoundThreeDecimals(c.x), c.rounded) << c.x;
+}
+
+TEST(NumberText, FifteenSignificantDigitsWithoutTrailingZeros)
+{
+    struct Case {
+        double x;
+        const char *text;
+    };
+    const Case cases[] = {
+        {620.75, "620.75"},
+        {1017.91, "1017.91"},
+        {100.0, "100"},
+        {-620.75, "-620.75"},
+        {1000.0 / 3.0, "333.333333333333"},
+        {20000.0 / 3.0, "6666.66666666667"},
+        {100.30000000000001, "100.3"}, // python3: 100.1 + 0.2; the noise is beyond 15 digits
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NumberText(c.x), c.text) << c.x;
+}
+
+TEST(WholeNumberText, PlainDigits)
+{
+    struct Case {
+        std::int16_t n;
+        const char *text;
+    };
+    const Case cases[] = {
+        {200, "200"}, {1, "1"}, {0, "0"}, {-1, "-1"}, {32767, "32767"}, {-32768, "-32768"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WholeNumberText(c.n), c.text);
+}
+
+const std::string ManyDigits(400, '9');
+const std::string TinyFraction = "0." + std::string(400, '0') + "1";
+const std::string SubnormalFraction = "0." + std::string(310, '0') + "1";
+
+struct ParseCase {
+    std::string text;
+    double value;
+    std::size_t length; // bytes that ParsedNumberLength covers
+};
+
+const ParseCase ParseCases[] = {
+    {"2", 2, 1},
+    {"  2", 2, 3},
+    {"2年", 2, 1},
+    {"  2年", 2, 3},
+    {"abc", 0, 0},
+    {"-1.5", -1.5, 4},
+    {"+.5", 0.5, 3},
+    {".5", 0.5, 2},
+    {"5.", 5, 2},
+    {"1.5.3", 1.5, 3},
+    {"12abc", 12, 2},
+    {"", 0, 0},
+    {".", 0, 0},
+    {"-", 0, 0},
+    {"   ", 0, 0},
+    {"年", 0, 0},
+    {"1e3", 1, 1}, // no exponent part
+    {"0.33", 0.33, 4},
+    {"9007199254740993", 9007199254740992.0, 16}, // halfway: to the even double
+    {"123456789012345678901234567890", 1.2345678901234568e29, 30},
+    // Full-width forms, as a Chinese input method types them: 3 bytes each.
+    {"１２．５", 12.5, 12},
+    {"１２．５abc", 12.5, 12},
+    {"－３", -3, 6},
+    {"＋２", 2, 6},
+    {"\u30002", 2, 4}, // ideographic space, then 2
+    {ManyDigits, Infinity, 400},
+    {"-" + ManyDigits, -Infinity, 401},
+    {TinyFraction, 0, TinyFraction.size()},
+    {SubnormalFraction, 1e-311, SubnormalFraction.size()}, // python3: float(text) == 1e-311
+};
+
+TEST(ParseNumber, ReadsTheNumberAtTheStart)
+{
+    for (const auto &c : ParseCases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(ParseNumber(c.text), c.value);
+        EXPECT_EQ(ParsedNumberLength(c.text), c.length);
+    }
+}
+
+TEST(ParsedNumberLength, CoversExactlyTheNumber)
+{
+    for (const auto &c : ParseCases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const std::size_t length = ParsedNumberLength(c.text);
+        ASSERT_LE(length, c.text.size());
+        // The covered prefix alone reads as the same number.
+        EXPECT_EQ(ParseNumber(c.text.substr(0, length)), ParseNumber(c.text));
+    }
 }
 
 } // namespace
+} // namespace tavrelon

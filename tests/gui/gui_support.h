@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -73,4 +74,20 @@ inline void TypeText(QWidget *widget, const QString &text)
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
+}
+
+// A pick from a choice box's drop-down list, as the user makes it.
+inline void PickEntry(QComboBox *box, int position)
+{
+    box->setCurrentIndex(position);
+    emit box->activated(position);
+}
+
+// A mouse click delivered through the top-level window, as the window system
+// delivers it, so that application-wide event filters see it first.
+inline void ClickThroughWindow(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(top, widget->rect().center()));
 }
