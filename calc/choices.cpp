@@ -79,4 +79,21 @@ ResultReport ComposeResultReport(ReportKind kind, std::string_view periodLine,
     };
 }
 
+ResultReport ComposeChosenReport(ReportKind kind, ChosenResult &saved,
+                                 std::optional<double> value,
+                                 std::optional<std::string_view> periodLabel,
+                                 std::int16_t minutes, std::string_view districtText)
+{
+    if (value)
+        saved.resultText = NumberText(*value);
+    if (periodLabel)
+        saved.periodLabel = *periodLabel;
+    // Before anything was found there is no number to write.
+    const std::string intensity =
+        saved.resultText.empty() ? std::string()
+                                 : FormatThreeDecimals(ParseNumber(saved.resultText));
+    return ComposeResultReport(kind, ChosenPeriodLine(saved.periodLabel),
+                               ChosenDurationLine(minutes), districtText, intensity);
+}
+
 } // namespace tavrelon

@@ -79,4 +79,20 @@ ResultReport ComposeResultReport(ReportKind kind, std::string_view periodLine,
                                  std::string_view durationLine, std::string_view districtText,
                                  std::string_view intensityText);
 
+// What a calculator with chosen inputs keeps between presses of its button:
+// the NumberText of the last value found and the last period label. A
+// selection that finds nothing reports these again.
+struct ChosenResult {
+    std::string resultText;
+    std::string periodLabel;
+};
+
+// Updates saved with what the selection found, then composes the report:
+// chosen period and duration lines, the saved value written to three
+// decimals through its 15-digit text (ties away from zero).
+ResultReport ComposeChosenReport(ReportKind kind, ChosenResult &saved,
+                                 std::optional<double> value,
+                                 std::optional<std::string_view> periodLabel,
+                                 std::int16_t minutes, std::string_view districtText);
+
 } // namespace tavrelon

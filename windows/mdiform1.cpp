@@ -2,6 +2,9 @@
 
 #include "form1.h"
 #include "form2.h"
+#include "form3.h"
+#include "form4.h"
+#include "form5.h"
 #include "form_table.h"
 
 #include <QAction>
@@ -87,9 +90,18 @@ QWidget *MDIForm1::createForm(ChildForm child)
         return new Form1;
     case ChildForm::GeneralFormula:
         return new Form2;
-    default:
-        return nullptr;
+    case ChildForm::SinglePeriod:
+        return new Form3;
+    case ChildForm::Interval: {
+        auto *form = new Form4;
+        connect(form, &Form4::redirectedToSinglePeriod, this,
+                [this] { ActivateChild(ChildForm::SinglePeriod); });
+        return form;
     }
+    case ChildForm::AnomalyLookup:
+        return new Form5;
+    }
+    return nullptr;
 }
 
 QMdiSubWindow *MDIForm1::liveWindow(ChildForm child) const
@@ -110,8 +122,6 @@ void MDIForm1::ActivateChild(ChildForm child)
     QMdiSubWindow *window = liveWindow(child);
     if (!window) {
         QWidget *form = createForm(child);
-        if (!form)
-            return;
         form->resize(ChildClientSize);
         window = workspace_->addSubWindow(form);
         window->setAttribute(Qt::WA_DeleteOnClose);
