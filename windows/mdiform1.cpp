@@ -8,6 +8,7 @@
 #include "form_table.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,6 +46,27 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent), workspace_(new QMdiAr
     createMenus();
     // The client area, menu bar included.
     resize(TwipsSize(6885, 5340));
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { rememberFocus(now); });
+}
+
+MDIForm1::~MDIForm1()
+{
+    // Focus changes while the children are torn down must not reach a
+    // half-destroyed frame.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void MDIForm1::rememberFocus(QWidget *focused)
+{
+    // A window being hidden passes its focus through controls that are no
+    // longer visible; those are no choice of the user's.
+    for (std::size_t slot = 0; slot < children_.size(); ++slot) {
+        const QMdiSubWindow *window = children_[slot];
+        if (window && window->widget() && window->widget()->isAncestorOf(focused) &&
+            focused->isVisible())
+            lastFocus_[slot] = focused;
+    }
 }
 
 void MDIForm1::createMenus()
@@ -129,5 +151,9 @@ void MDIForm1::ActivateChild(ChildForm child)
         children_[Slot(child)] = window;
         window->showMaximized();
     }
+    // Activation itself moves the focus; what the user left is taken first.
+    const QPointer<QWidget> focus = lastFocus_[Slot(child)];
     workspace_->setActiveSubWindow(window);
+    if (focus && window->widget()->isAncestorOf(focus))
+        focus->setFocus(Qt::OtherFocusReason);
 }

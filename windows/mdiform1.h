@@ -18,6 +18,7 @@ class MDIForm1 : public QMainWindow {
 
 public:
     explicit MDIForm1(QWidget *parent = nullptr);
+    ~MDIForm1() override;
 
     // Creates the window on first use (its Load runs, it opens maximised),
     // else brings it back to the front as the user left it.
@@ -33,8 +34,12 @@ private:
     void createMenus();
     QWidget *createForm(ChildForm child);
     QMdiSubWindow *liveWindow(ChildForm child) const;
+    void rememberFocus(QWidget *focused);
 
     QMdiArea *workspace_;
     std::array<QPointer<QMdiSubWindow>, 5> children_;
+    // Each child's last focused control: Qt moves the focus through other
+    // controls when child windows are switched, so it is given back by hand.
+    std::array<QPointer<QWidget>, 5> lastFocus_;
     bool placed_ = false;
 };

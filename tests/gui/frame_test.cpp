@@ -128,6 +128,20 @@ private slots:
         QVERIFY(workspace()->activeSubWindow()->isMaximized());
     }
 
+    void reactivationGivesTheFocusBackWhereItWas()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+        trigger("General_Formula");
+        QWidget *form = workspace()->activeSubWindow()->widget();
+        auto *text2 = form->findChild<QLineEdit *>("Text2");
+        text2->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), text2);
+        trigger("About");
+        QVERIFY(!form->isAncestorOf(QApplication::focusWidget()));
+        trigger("General_Formula");
+        QTRY_COMPARE(QApplication::focusWidget(), text2);
+    }
+
     void closingAWindowDiscardsItsState()
     {
         trigger("General_Formula");
