@@ -7,9 +7,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
+
+namespace {
+
+// The README's example: 越秀区, P = 2 years, t = 5 minutes.
+void showExampleReport(QWidget *form)
+{
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("Text1")), QStringLiteral("2"));
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("Text2")), QStringLiteral("5"));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -41,6 +55,8 @@ int main(int argc, char *argv[])
         if (!action)
             continue;
         action->trigger();
+        if (QString::fromLatin1(name) == QStringLiteral("General_Formula"))
+            showExampleReport(mainWindow.childForm(ChildForm::GeneralFormula));
         save(QString::fromLatin1(name).toLower());
     }
     return 0;
