@@ -1,10 +1,10 @@
 #include "form_table.h"
 
 #include "choice_box.h"
+#include "report_list.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ QWidget *CreateControl(const ControlSpec &spec, QWidget *form)
         return textBox;
     }
     case ControlKind::ListBox:
-        return new QListWidget(form);
+        return new ReportList(form);
     case ControlKind::Button: {
         auto *button = new QPushButton(text, form);
         button->setAutoDefault(false);
