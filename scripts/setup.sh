@@ -3,7 +3,12 @@
 set -euo pipefail
 
 TAVRELON_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-REQUIRED_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev fonts-wqy-microhei)
+REQUIRED_PACKAGES=(
+    cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev fonts-wqy-microhei
+    # for the packaging tests: the Debian package, the desktop files, a real
+    # X server to start the installed program on, the Windows version record
+    dpkg-dev desktop-file-utils appstream xvfb xauth xdotool binutils-mingw-w64-x86-64 python3
+)
 
 say() { printf '==> %s\n' "$*"; }
 

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root and checks that
+# the desktop finds what it needs there and that the program starts.
+# Usage: check_package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >/dev/null
+deb=$(ls "$scratch"/out/*.deb)
+echo "package: $(basename "$deb")"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+[[ $depends == *libqt6widgets6* ]] || fail "Depends lacks the Qt libraries found by shlibdeps"
+[[ $depends == *"fonts-wqy-microhei | fonts-noto-cjk"* ]] || fail "Depends lacks a CJK font"
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+[[ $(dpkg-deb -f "$deb" Description) == *Guangzhou* ]] || fail "no Description"
+
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+id=org.example.tavrelon.Tavrelon
+for file in usr/bin/tavrelon \
+            "usr/share/applications/$id.desktop" \
+            "usr/share/metainfo/$id.metainfo.xml" \
+            "usr/share/icons/hicolor/128x128/apps/$id.png" \
+            "usr/share/icons/hicolor/scalable/apps/$id.svg"; do
+    [ -e "$root/$file" ] || fail "$file is missing"
+done
+
+desktop-file-validate "$root/usr/share/applications/$id.desktop"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml"
+
+# The installed program starts and shows its main window on a real X server.
+xvfb-run -a bash -c '
+    "$1" & pid=$!
+    timeout 20 xdotool search --sync --name "^Tavrelon$" >/dev/null
+    found=$?
+    kill $pid
+    exit $found
+' _ "$root/usr/bin/tavrelon" || fail "the installed program showed no main window"
+echo "the package installs and the program starts"
