@@ -24,10 +24,10 @@ struct Notice {
 // to reach them.
 class NoticeWatcher : public QObject {
 public:
-    NoticeWatcher()
+    explicit NoticeWatcher(int intervalMs = 5)
     {
         connect(&timer_, &QTimer::timeout, this, &NoticeWatcher::answer);
-        timer_.start(5);
+        timer_.start(intervalMs);
     }
 
     QList<Notice> notices;
