@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tavrelon and runs every test.
-# Extra arguments go to CMake's configure step (CI adds -DTAVRELON_WERROR=ON).
+# Installs what is missing, builds Tavrelon and runs every test: the ordinary
+# build, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+# Extra arguments go to CMake's configure steps (CI adds -DTAVRELON_WERROR=ON).
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_missing_packages
+
 build_preset default "$@"
 say "Running the tests"
 ctest --preset default
+
+build_preset asan "$@"
+say "Running the tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# The package holds the ordinary build; it is tested above.
+ctest --preset asan --label-exclude packaging

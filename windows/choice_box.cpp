@@ -1,11 +1,9 @@
 #include "choice_box.h"
 
-
 ChoiceBox::ChoiceBox(QWidget *parent) : QComboBox(parent)
 {
     // Read-only: a typed district would select no entry and report nonsense.
     setEditable(false);
-    setMaxVisibleItems(12);
     connect(this, &QComboBox::activated, this, &ChoiceBox::clicked);
 }
 

@@ -42,6 +42,8 @@ private slots:
     void startsWithAnEmptyWorkspaceOfTheDesignedSize()
     {
         QCOMPARE(main_->windowTitle(), QStringLiteral("Tavrelon"));
+        QCOMPARE(main_->windowIcon().pixmap(128).size(), QSize(128, 128));
+        QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.01"));
         QVERIFY(workspace()->subWindowList().isEmpty());
         // 6885 x 5340 twips of client area, menu bar included.
         QCOMPARE(main_->size(), QSize(459, 356));
@@ -95,6 +97,9 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("caption");
         QTest::newRow("general") << "General_Formula" << "Form2" << "暴雨强度公式";
+        QTest::newRow("single period") << "Single_Return_Period_Formula" << "Form3" << "单一重现期暴雨强度公式";
+        QTest::newRow("interval") << "Interval_Formula" << "Form4" << "重现期区间暴雨强度公式";
+        QTest::newRow("lookup") << "Inquiry_Form" << "Form5" << "单一重现期暴雨强度计算异常值查表";
         QTest::newRow("about") << "About" << "Form1" << "关于";
     }
     void menuItemOpensItsWindowMaximised()
@@ -109,6 +114,7 @@ private slots:
         QCOMPARE(active->windowTitle(), caption);
         QVERIFY(active->isMaximized());
         QCOMPARE(workspace()->subWindowList().size(), 1);
+        QCOMPARE(active->windowIcon().pixmap(128).size(), QSize(128, 128));
     }
 
     void secondActivationKeepsStateAndOneWindow()

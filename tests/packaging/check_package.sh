@@ -39,7 +39,7 @@ appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo
 
 # The installed program starts and shows its main window on a real X server.
 xvfb-run -a bash -c '
-    "$1" & pid=$!
+    QT_QPA_PLATFORM=xcb "$1" & pid=$!
     timeout 20 xdotool search --sync --name "^Tavrelon$" >/dev/null
     found=$?
     kill $pid
