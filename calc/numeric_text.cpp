@@ -236,6 +236,12 @@ std::string IntensityText(double q)
     return FormatThreeDecimals(tie ? f3 / 1000 : q);
 }
 
-std::string PlainIntensityText(double q) { return FormatThreeDecimals(ParseNumber(NumberText(q))); }
+std::string PlainIntensityText(double q)
+{
+    // "nan" and "inf" read back as no number, 0, which would pass for a result.
+    if (!std::isfinite(q))
+        return NonFiniteText(q);
+    return FormatThreeDecimals(ParseNumber(NumberText(q)));
+}
 
 } // namespace tavrelon

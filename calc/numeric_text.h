@@ -39,7 +39,8 @@ double RoundThreeDecimals(double x);
 std::string IntensityText(double q);
 
 // The three-decimal text of the calculators with chosen inputs: through the
-// 15-digit text and back, then FormatThreeDecimals.
+// 15-digit text and back, then FormatThreeDecimals. A non-finite value
+// gives "nan", "inf" or "-inf", as the other texts do.
 std::string PlainIntensityText(double q);
 
 } // namespace tavrelon

@@ -124,6 +124,28 @@ TEST(WholeNumberText, PlainDigits)
         EXPECT_EQ(WholeNumberText(c.n), c.text);
 }
 
+// The windows check their inputs and never show these, but no text may make
+// an infinity or a NaN look like a number.
+TEST(NumericText, NonFiniteValuesKeepTheirNames)
+{
+    struct Case {
+        double x;
+        const char *text;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {Infinity, "inf"},
+        {-Infinity, "-inf"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(NumberText(c.x), c.text);
+        EXPECT_EQ(FormatThreeDecimals(c.x), c.text);
+        EXPECT_EQ(IntensityText(c.x), c.text);
+        // Read back from its text, a non-finite value became 0 and "0.000".
+        EXPECT_EQ(PlainIntensityText(c.x), c.text);
+    }
+}
+
 const std::string ManyDigits(400, '9');
 const std::string TinyFraction = "0." + std::string(400, '0') + "1";
 const std::string SubnormalFraction = "0." + std::string(310, '0') + "1";
