@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tavrelon and runs every test: the ordinary
-# build, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# build, the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of each fuzz target.
 # Extra arguments go to CMake's configure steps (CI adds -DTAVRELON_WERROR=ON).
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -15,3 +15,7 @@ build_preset asan "$@"
 say "Running the tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # The package holds the ordinary build; it is tested above.
 ctest --preset asan --label-exclude packaging
+
+build_preset fuzz "$@"
+say "Fuzzing the engine's text functions (bounded runs)"
+ctest --preset fuzz
