@@ -7,7 +7,7 @@ REQUIRED_PACKAGES=(
     cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev fonts-wqy-microhei
     # for the packaging tests: the Debian package, the desktop files, a real
     # X server to start the installed program on, the Windows version record
-    dpkg-dev desktop-file-utils appstream xvfb xauth xdotool binutils-mingw-w64-x86-64 python3
+    dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool binutils-mingw-w64-x86-64 python3
     # for the fuzz tests: clang with its libFuzzer runtime
     clang libclang-rt-14-dev
 )
