@@ -23,10 +23,11 @@ inline constexpr std::array<std::string_view, 8> EightDistricts = {
     "越秀区", "荔湾区", "海珠区", "天河区", "白云区", "南沙区", "花都区", "从化区",
 };
 
-// The six central districts share one set of formulas and tables. Every
-// calculator asks "position at most 5", so no selection (-1) counts as central.
-inline constexpr Position CentralGroupLast = 5;
-constexpr bool InCentralGroup(Position district) { return district <= CentralGroupLast; }
+// The six central districts, positions 0 to 5 of either list, share one set
+// of formulas and tables. Every calculator asks "position at most 5", so no
+// selection (-1) counts as central.
+inline constexpr std::array<Position, 6> CentralGroup = {0, 1, 2, 3, 4, 5};
+constexpr bool InCentralGroup(Position district) { return district <= CentralGroup.back(); }
 
 struct FixedPeriod {
     double years;
