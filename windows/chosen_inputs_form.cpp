@@ -9,8 +9,8 @@
 
 ChosenInputsForm::ChosenInputsForm(const char *name, const char *caption,
                                    std::span<const ControlSpec> controls,
-                                   tavrelon::ReportKind kind, QWidget *parent)
-    : QWidget(parent), kind_(kind)
+                                   const ChosenInputsEngine &engine, QWidget *parent)
+    : QWidget(parent), engine_(engine)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(QString::fromUtf8(caption));
@@ -22,6 +22,7 @@ ChosenInputsForm::ChosenInputsForm(const char *name, const char *caption,
     connect(combo1_, &ChoiceBox::clicked, this, &ChosenInputsForm::Combo1_Click);
     connect(FindControl<QPushButton>(this, "Command1"), &QPushButton::clicked, this,
             &ChosenInputsForm::Command1_Click);
+    Load();
 }
 
 void ChosenInputsForm::Load()
@@ -36,7 +37,7 @@ void ChosenInputsForm::Load()
 void ChosenInputsForm::Combo1_Click()
 {
     // Rebuilt for every district, so every pick starts at the first period.
-    combo2_->setEntries(periodChoices(combo1_->position()));
+    combo2_->setEntries(engine_.periodChoices(combo1_->position()));
     combo2_->select(0);
 }
 
@@ -47,7 +48,7 @@ void ChosenInputsForm::Command1_Click()
     const tavrelon::Position duration = combo3_->position();
     const auto minutes = static_cast<std::int16_t>(duration + 1);
     ShowResultReport(list1_, tavrelon::ComposeChosenReport(
-                                 kind_, saved_, findIntensity(district, period, duration),
-                                 periodLabel(district, period), minutes,
+                                 engine_.kind, saved_, engine_.findIntensity(district, period, duration),
+                                 engine_.periodLabel(district, period), minutes,
                                  ToUtf8(combo1_->currentText())));
 }

@@ -19,29 +19,25 @@ constexpr ControlSpec Form3Controls[] = {
      TwipsRect(3720, 240, 2775, 1575), 10.5, false, true, 8},
 };
 
-} // namespace
-
-Form3::Form3(QWidget *parent)
-    : ChosenInputsForm("Form3", "单一重现期暴雨强度公式", Form3Controls,
-                       tavrelon::ReportKind::Calculation, parent)
-{
-    Load();
-}
-
-std::vector<std::string_view> Form3::periodChoices(tavrelon::Position district) const
-{
-    return tavrelon::SinglePeriodChoices(district);
-}
-
-std::optional<double> Form3::findIntensity(tavrelon::Position district, tavrelon::Position period,
-                                           tavrelon::Position duration) const
+// The formula takes whole minutes, the duration box positions.
+std::optional<double> FindSinglePeriodIntensity(tavrelon::Position district,
+                                                tavrelon::Position period,
+                                                tavrelon::Position duration)
 {
     return tavrelon::ComputeSinglePeriodIntensity(district, period,
                                                   static_cast<std::int16_t>(duration + 1));
 }
 
-std::optional<std::string_view> Form3::periodLabel(tavrelon::Position district,
-                                                   tavrelon::Position period) const
+constexpr ChosenInputsEngine Form3Engine = {
+    tavrelon::SinglePeriodChoices,
+    FindSinglePeriodIntensity,
+    tavrelon::SinglePeriodLabel,
+    tavrelon::ReportKind::Calculation,
+};
+
+} // namespace
+
+Form3::Form3(QWidget *parent)
+    : ChosenInputsForm("Form3", "单一重现期暴雨强度公式", Form3Controls, Form3Engine, parent)
 {
-    return tavrelon::SinglePeriodLabel(district, period);
 }

@@ -19,28 +19,16 @@ constexpr ControlSpec Form5Controls[] = {
      TwipsRect(3720, 240, 2775, 1575), 10.5, false, true, 8},
 };
 
+constexpr ChosenInputsEngine Form5Engine = {
+    tavrelon::AnomalyPeriodChoices,
+    tavrelon::LookupAnomalyIntensity,
+    tavrelon::AnomalyPeriodLabel,
+    tavrelon::ReportKind::Lookup,
+};
+
 } // namespace
 
 Form5::Form5(QWidget *parent)
-    : ChosenInputsForm("Form5", "单一重现期暴雨强度计算异常值查表", Form5Controls,
-                       tavrelon::ReportKind::Lookup, parent)
+    : ChosenInputsForm("Form5", "单一重现期暴雨强度计算异常值查表", Form5Controls, Form5Engine, parent)
 {
-    Load();
-}
-
-std::vector<std::string_view> Form5::periodChoices(tavrelon::Position district) const
-{
-    return tavrelon::AnomalyPeriodChoices(district);
-}
-
-std::optional<double> Form5::findIntensity(tavrelon::Position district, tavrelon::Position period,
-                                           tavrelon::Position duration) const
-{
-    return tavrelon::LookupAnomalyIntensity(district, period, duration);
-}
-
-std::optional<std::string_view> Form5::periodLabel(tavrelon::Position district,
-                                                   tavrelon::Position period) const
-{
-    return tavrelon::AnomalyPeriodLabel(district, period);
 }
