@@ -1,8 +1,6 @@
 // The two calculators with chosen inputs: the single-return-period formulas
 // and the anomaly lookup.
-#include "application.h"
 #include "gui_support.h"
-#include "mdiform1.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -35,9 +33,8 @@ private:
 private slots:
     void init()
     {
-        main_ = std::make_unique<MDIForm1>();
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+        main_ = ShowMainWindow();
+        QVERIFY(main_);
     }
     void cleanup() { main_.reset(); }
 
@@ -168,12 +165,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    ChosenInputsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVRELON_GUI_TEST_MAIN(ChosenInputsTest)
 
 #include "chosen_inputs_test.moc"

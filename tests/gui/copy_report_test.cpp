@@ -1,7 +1,5 @@
 // Copying a report out of any calculator's list, as plain text.
-#include "application.h"
 #include "gui_support.h"
-#include "mdiform1.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -54,9 +52,8 @@ private:
 private slots:
     void init()
     {
-        main_ = std::make_unique<MDIForm1>();
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+        main_ = ShowMainWindow();
+        QVERIFY(main_);
         QGuiApplication::clipboard()->clear();
     }
     void cleanup() { main_.reset(); }
@@ -101,12 +98,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    CopyReportTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVRELON_GUI_TEST_MAIN(CopyReportTest)
 
 #include "copy_report_test.moc"

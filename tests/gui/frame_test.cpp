@@ -1,7 +1,5 @@
 // The main window, its menu, ActivateChild and the About window.
-#include "application.h"
 #include "gui_support.h"
-#include "mdiform1.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,9 +31,8 @@ private:
 private slots:
     void init()
     {
-        main_ = std::make_unique<MDIForm1>();
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+        main_ = ShowMainWindow();
+        QVERIFY(main_);
     }
     void cleanup() { main_.reset(); }
 
@@ -136,7 +133,6 @@ private slots:
 
     void reactivationGivesTheFocusBackWhereItWas()
     {
-        QVERIFY(QTest::qWaitForWindowActive(main_.get()));
         trigger("General_Formula");
         QWidget *form = workspace()->activeSubWindow()->widget();
         auto *text2 = form->findChild<QLineEdit *>("Text2");
@@ -191,12 +187,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    FrameTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVRELON_GUI_TEST_MAIN(FrameTest)
 
 #include "frame_test.moc"

@@ -1,7 +1,5 @@
 // The general-formula calculator, driven through its widgets.
-#include "application.h"
 #include "gui_support.h"
-#include "mdiform1.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,9 +49,8 @@ private:
 private slots:
     void init()
     {
-        main_ = std::make_unique<MDIForm1>();
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+        main_ = ShowMainWindow();
+        QVERIFY(main_);
         main_->findChild<QAction *>("General_Formula")->trigger();
         form_ = main_->childForm(ChildForm::GeneralFormula);
         QVERIFY(form_);
@@ -180,12 +177,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    GeneralFormulaTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVRELON_GUI_TEST_MAIN(GeneralFormulaTest)
 
 #include "general_formula_test.moc"

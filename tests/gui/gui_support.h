@@ -1,5 +1,8 @@
 #pragma once
 
+#include "application.h"
+#include "mdiform1.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -9,6 +12,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 // What a message box showed before the watcher answered it with OK.
 struct Notice {
@@ -91,3 +96,24 @@ inline void ClickThroughWindow(QWidget *widget)
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       widget->mapTo(top, widget->rect().center()));
 }
+
+// The main window shown and active, as after start-up; nullptr when the
+// platform never activates it.
+inline std::unique_ptr<MDIForm1> ShowMainWindow()
+{
+    auto window = std::make_unique<MDIForm1>();
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
+// QTEST_MAIN with the program's own application set-up.
+#define TAVRELON_GUI_TEST_MAIN(TestClass)                                                          \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        QApplication app(argc, argv);                                                              \
+        PrepareApplication(app);                                                                   \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

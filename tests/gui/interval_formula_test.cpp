@@ -1,9 +1,7 @@
 // The return-period-interval calculator: its period check, messages,
 // redirect and event order, driven through the window as the window system
 // delivers input.
-#include "application.h"
 #include "gui_support.h"
-#include "mdiform1.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -59,9 +57,8 @@ private:
 private slots:
     void init()
     {
-        main_ = std::make_unique<MDIForm1>();
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+        main_ = ShowMainWindow();
+        QVERIFY(main_);
         open();
         form_ = main_->childForm(ChildForm::Interval);
         QVERIFY(form_);
@@ -257,12 +254,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    IntervalFormulaTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVRELON_GUI_TEST_MAIN(IntervalFormulaTest)
 
 #include "interval_formula_test.moc"

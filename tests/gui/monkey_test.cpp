@@ -8,11 +8,9 @@
 // Replay a failure with TAVRELON_MONKEY_SEED=<seed> (and
 // TAVRELON_MONKEY_ACTIONS=<n> to change the number of actions per seed).
 #include "anomaly_lookup.h"
-#include "application.h"
 #include "general_formula.h"
 #include "gui_support.h"
 #include "interval_formula.h"
-#include "mdiform1.h"
 #include "numeric_text.h"
 #include "single_period.h"
 
@@ -343,11 +341,10 @@ private slots:
         const int actions = qEnvironmentVariableIsSet("TAVRELON_MONKEY_ACTIONS")
                                 ? qEnvironmentVariableIntValue("TAVRELON_MONKEY_ACTIONS")
                                 : 5000;
-        MDIForm1 main;
-        main.show();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        const std::unique_ptr<MDIForm1> main = ShowMainWindow();
+        QVERIFY(main);
         NoticeWatcher watcher(0);
-        Monkey monkey(&main, seed);
+        Monkey monkey(main.get(), seed);
         QElapsedTimer clock;
         clock.start();
         QString last;
@@ -363,12 +360,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    MonkeyTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVRELON_GUI_TEST_MAIN(MonkeyTest)
 
 #include "monkey_test.moc"
