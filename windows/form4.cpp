@@ -80,6 +80,8 @@ void Form4::Combo1_Click()
     text1_->clear();
     text2_->clear();
     list1_->clear();
+    // The check depends on the district's group.
+    acceptedPeriodText_.clear();
 }
 
 Form4::Validation Form4::Text1_Validate()
