@@ -8,6 +8,8 @@ REQUIRED_PACKAGES=(
     # for the packaging tests: the Debian package, the desktop files, a real
     # X server to start the installed program on, the Windows version record
     dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool binutils-mingw-w64-x86-64 python3
+    # for the window tests on a real X server: a window manager and xprop
+    openbox x11-utils
     # for the fuzz tests: clang with its libFuzzer runtime
     clang libclang-rt-14-dev
 )

@@ -45,8 +45,12 @@ private slots:
         // 6885 x 5340 twips of client area, menu bar included.
         QCOMPARE(main_->size(), QSize(459, 356));
         const QRect available = main_->screen()->availableGeometry();
-        QVERIFY(qAbs(main_->frameGeometry().center().x() - available.center().x()) <= 1);
-        QVERIFY(qAbs(main_->frameGeometry().center().y() - available.center().y()) <= 1);
+        const QRect frame = main_->frameGeometry();
+        QVERIFY(qAbs(frame.center().x() - available.center().x()) <= 1);
+        // An X window manager tells the title bar's height only after the
+        // first show, so there the client area may be centred, not the frame.
+        const int titleBar = main_->geometry().top() - frame.top();
+        QVERIFY(qAbs(frame.center().y() - available.center().y()) <= titleBar / 2 + 1);
     }
 
     void menuTreeHasTheCaptionsOrderAndNesting()
