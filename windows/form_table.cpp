@@ -21,15 +21,15 @@ QFont FormFont(double points, bool bold)
 
 namespace {
 
-QWidget *CreateControl(const ControlSpec &spec, QWidget *form)
+QWidget *CreateControl(const ControlSpec &entry, QWidget *form)
 {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+    const QString text = QString::fromUtf8(entry.text);
+    switch (entry.kind) {
     case ControlKind::Label: {
         auto *label = new QLabel(text, form);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(true);
-        if (spec.red) {
+        if (entry.red) {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
             label->setPalette(palette);
@@ -59,13 +59,13 @@ QWidget *CreateControl(const ControlSpec &spec, QWidget *form)
 void BuildControls(QWidget *form, std::span<const ControlSpec> controls)
 {
     std::vector<std::pair<int, QWidget *>> tabOrder;
-    for (const ControlSpec &spec : controls) {
-        QWidget *control = CreateControl(spec, form);
-        control->setObjectName(QString::fromLatin1(spec.name));
-        control->setGeometry(spec.twips);
-        control->setFont(FormFont(spec.points, spec.bold));
+    for (const ControlSpec &entry : controls) {
+        QWidget *control = CreateControl(entry, form);
+        control->setObjectName(QString::fromLatin1(entry.name));
+        control->setGeometry(entry.twips);
+        control->setFont(FormFont(entry.points, entry.bold));
         if (control->focusPolicy() != Qt::NoFocus)
-            tabOrder.emplace_back(spec.tabIndex, control);
+            tabOrder.emplace_back(entry.tabIndex, control);
     }
     std::sort(tabOrder.begin(), tabOrder.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
