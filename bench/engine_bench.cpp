@@ -67,7 +67,7 @@ void SinglePeriodOne(benchmark::State &state)
         benchmark::DoNotOptimize(period);
         benchmark::DoNotOptimize(minutes);
         const double q = *ComputeSinglePeriodIntensity(district, period, minutes);
-        KeepText(FormatThreeDecimals(ParseNumber(NumberText(q))));
+        KeepText(PlainIntensityText(q));
     }
 }
 BENCHMARK(SinglePeriodOne);
@@ -99,7 +99,7 @@ void AnomalyOne(benchmark::State &state)
         benchmark::DoNotOptimize(period);
         benchmark::DoNotOptimize(duration);
         const double q = *LookupAnomalyIntensity(district, period, duration);
-        KeepText(FormatThreeDecimals(ParseNumber(NumberText(q))));
+        KeepText(PlainIntensityText(q));
     }
 }
 BENCHMARK(AnomalyOne);
@@ -135,7 +135,7 @@ void SinglePeriodSweep(benchmark::State &state)
             for (Position period = 0; period < periods; ++period) {
                 for (std::int16_t minutes = 1; minutes <= DurationChoiceCount; ++minutes) {
                     const double q = *ComputeSinglePeriodIntensity(district, period, minutes);
-                    KeepText(FormatThreeDecimals(ParseNumber(NumberText(q))));
+                    KeepText(PlainIntensityText(q));
                     ++calculations;
                 }
             }
@@ -182,7 +182,7 @@ void AnomalySweep(benchmark::State &state)
             for (Position period = 0; period < periods; ++period) {
                 for (Position duration = 0; duration < DurationChoiceCount; ++duration) {
                     const double q = *LookupAnomalyIntensity(district, period, duration);
-                    KeepText(FormatThreeDecimals(ParseNumber(NumberText(q))));
+                    KeepText(PlainIntensityText(q));
                     ++calculations;
                 }
             }
