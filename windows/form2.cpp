@@ -28,18 +28,6 @@ constexpr ControlSpec Form2Controls[] = {
      TwipsRect(4320, 240, 2175, 1695), 10.5, false, true, 10},
 };
 
-QString FaultMessage(tavrelon::InputFault fault)
-{
-    switch (fault) {
-    case tavrelon::InputFault::PeriodNotPositive:
-        return QStringLiteral("重现期应大于 0，请核实后重新输入！");
-    case tavrelon::InputFault::PeriodTooLarge:
-        return QStringLiteral("重现期超出公式适用范围，请核实后重新输入！");
-    default:
-        return QStringLiteral("降雨历时超出公式适用范围，请核实后重新输入！");
-    }
-}
-
 } // namespace
 
 Form2::Form2(QWidget *parent) : QWidget(parent)
@@ -81,11 +69,8 @@ void Form2::Command1_Click()
     const tavrelon::Position district = combo1_->position();
     // Outside the formula's domain there is no number to show: say so, and
     // leave the typed texts for the user to correct.
-    const tavrelon::InputFault fault = tavrelon::CheckGeneralInputs(district, parameters_, P, t);
-    if (fault != tavrelon::InputFault::None) {
-        ShowNotice(this, FaultMessage(fault), NoticeIcon::Exclamation);
+    if (ShowInputFault(this, tavrelon::CheckGeneralInputs(district, parameters_, P, t)))
         return;
-    }
     const double q = tavrelon::ComputeGeneralIntensity(district, parameters_, P, t);
     ShowResultReport(list1_, tavrelon::ComposeResultReport(
                                  tavrelon::ReportKind::Calculation,

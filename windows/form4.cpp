@@ -36,7 +36,6 @@ constexpr ControlSpec Form4Controls[] = {
 const QString RangeMessage = QStringLiteral("重现期区间应为 [0.25,100] ，请核实后重新输入！");
 const QString RedirectMessage =
     QStringLiteral("请通过本程序的“单一重现期公式”模块进行计算！即将为您启动该模块？");
-const QString DurationMessage = QStringLiteral("降雨历时超出公式适用范围，请核实后重新输入！");
 
 } // namespace
 
@@ -128,10 +127,8 @@ void Form4::Command1_Click()
     const auto parameters = tavrelon::ComputeIntervalParameters(district, interval, P);
     if (!parameters)
         return;
-    if (tavrelon::CheckIntervalDuration(*parameters, t) != tavrelon::InputFault::None) {
-        ShowNotice(this, DurationMessage, NoticeIcon::Exclamation);
+    if (ShowInputFault(this, tavrelon::CheckIntervalDuration(*parameters, t)))
         return;
-    }
     const double q = tavrelon::ComputeIntervalIntensity(*parameters, t);
     ShowResultReport(list1_, tavrelon::ComposeResultReport(
                                  tavrelon::ReportKind::Calculation,

@@ -13,6 +13,26 @@ void ShowResultReport(QListWidget *list, const tavrelon::ResultReport &report)
         list->addItem(ToQString(line));
 }
 
+bool ShowInputFault(QWidget *parent, tavrelon::InputFault fault)
+{
+    QString text;
+    switch (fault) {
+    case tavrelon::InputFault::None:
+        return false;
+    case tavrelon::InputFault::PeriodNotPositive:
+        text = QStringLiteral("重现期应大于 0，请核实后重新输入！");
+        break;
+    case tavrelon::InputFault::PeriodTooLarge:
+        text = QStringLiteral("重现期超出公式适用范围，请核实后重新输入！");
+        break;
+    case tavrelon::InputFault::DurationOutsideFormula:
+        text = QStringLiteral("降雨历时超出公式适用范围，请核实后重新输入！");
+        break;
+    }
+    ShowNotice(parent, text, NoticeIcon::Exclamation);
+    return true;
+}
+
 void ShowNotice(QWidget *parent, const QString &text, NoticeIcon icon)
 {
     QMessageBox box(icon == NoticeIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Question,

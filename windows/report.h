@@ -1,6 +1,7 @@
 #pragma once
 
 #include "choices.h"
+#include "input_fault.h"
 
 class QListWidget;
 class QString;
@@ -13,3 +14,7 @@ void ShowResultReport(QListWidget *list, const tavrelon::ResultReport &report);
 // right-aligned text, a single OK button.
 enum class NoticeIcon { Exclamation, Question };
 void ShowNotice(QWidget *parent, const QString &text, NoticeIcon icon);
+
+// Tells the user why typed inputs have no intensity to show, naming the
+// field; false, and nothing shown, when they have one.
+bool ShowInputFault(QWidget *parent, tavrelon::InputFault fault);
