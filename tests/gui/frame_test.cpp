@@ -44,13 +44,15 @@ private slots:
         QVERIFY(workspace()->subWindowList().isEmpty());
         // 6885 x 5340 twips of client area, menu bar included.
         QCOMPARE(main_->size(), QSize(459, 356));
+        // An X window manager frames the window only after its first show,
+        // and Qt may learn the frame's size even later, so check the client
+        // area: centred across, and at most half a title bar below the centre
+        // where the frame could be measured at placing time.
         const QRect available = main_->screen()->availableGeometry();
-        const QRect frame = main_->frameGeometry();
-        QVERIFY(qAbs(frame.center().x() - available.center().x()) <= 1);
-        // An X window manager tells the title bar's height only after the
-        // first show, so there the client area may be centred, not the frame.
-        const int titleBar = main_->geometry().top() - frame.top();
-        QVERIFY(qAbs(frame.center().y() - available.center().y()) <= titleBar / 2 + 1);
+        const QRect client = main_->geometry();
+        QVERIFY(qAbs(client.center().x() - available.center().x()) <= 1);
+        const int belowCentre = client.center().y() - available.center().y();
+        QVERIFY2(belowCentre >= -1 && belowCentre <= 20, qPrintable(QString::number(belowCentre)));
     }
 
     void menuTreeHasTheCaptionsOrderAndNesting()
