@@ -12,7 +12,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -124,27 +127,6 @@ void GeneralSweep(benchmark::State &state)
 }
 BENCHMARK(GeneralSweep)->Unit(benchmark::kMillisecond);
 
-// All eight districts x every period each offers x every duration.
-void SinglePeriodSweep(benchmark::State &state)
-{
-    std::int64_t calculations = 0;
-    for (auto _ : state) {
-        calculations = 0;
-        for (Position district = 0; district < Position(EightDistricts.size()); ++district) {
-            const auto periods = Position(SinglePeriodChoices(district).size());
-            for (Position period = 0; period < periods; ++period) {
-                for (std::int16_t minutes = 1; minutes <= DurationChoiceCount; ++minutes) {
-                    const double q = *ComputeSinglePeriodIntensity(district, period, minutes);
-                    KeepText(PlainIntensityText(q));
-                    ++calculations;
-                }
-            }
-        }
-    }
-    ReportPerCalculation(state, calculations);
-}
-BENCHMARK(SinglePeriodSweep)->Unit(benchmark::kMillisecond);
-
 // All eight districts x the interval grid x 1 ... 200 minutes; the
 // parameters are worked out once per period, as the window does per press.
 void IntervalSweep(benchmark::State &state)
@@ -170,19 +152,22 @@ void IntervalSweep(benchmark::State &state)
 }
 BENCHMARK(IntervalSweep)->Unit(benchmark::kMillisecond);
 
-// All eight districts x every period each offers x every duration: every
+// All eight districts x every period each offers x every duration, through
+// the engine calls of a chosen-input window; for the lookup that is every
 // table entry, the central ones once per central district.
-void AnomalySweep(benchmark::State &state)
+using PeriodChoicesOf = std::vector<std::string_view> (*)(Position district);
+using IntensityAt = std::optional<double> (*)(Position district, Position period, Position duration);
+
+void ChosenInputsSweep(benchmark::State &state, PeriodChoicesOf periodChoices, IntensityAt intensityAt)
 {
     std::int64_t calculations = 0;
     for (auto _ : state) {
         calculations = 0;
         for (Position district = 0; district < Position(EightDistricts.size()); ++district) {
-            const auto periods = Position(AnomalyPeriodChoices(district).size());
+            const auto periods = Position(periodChoices(district).size());
             for (Position period = 0; period < periods; ++period) {
                 for (Position duration = 0; duration < DurationChoiceCount; ++duration) {
-                    const double q = *LookupAnomalyIntensity(district, period, duration);
-                    KeepText(PlainIntensityText(q));
+                    KeepText(PlainIntensityText(*intensityAt(district, period, duration)));
                     ++calculations;
                 }
             }
@@ -190,7 +175,17 @@ void AnomalySweep(benchmark::State &state)
     }
     ReportPerCalculation(state, calculations);
 }
-BENCHMARK(AnomalySweep)->Unit(benchmark::kMillisecond);
+
+// The formula takes whole minutes, the duration box positions.
+std::optional<double> SinglePeriodAt(Position district, Position period, Position duration)
+{
+    return ComputeSinglePeriodIntensity(district, period, std::int16_t(duration + 1));
+}
+
+BENCHMARK_CAPTURE(ChosenInputsSweep, SinglePeriod, SinglePeriodChoices, SinglePeriodAt)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChosenInputsSweep, Anomaly, AnomalyPeriodChoices, LookupAnomalyIntensity)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
