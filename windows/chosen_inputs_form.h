@@ -12,7 +12,6 @@
 
 class ChoiceBox;
 class QListWidget;
-class QPushButton;
 
 // A calculator whose inputs are all chosen from lists: district (Combo1),
 // return period (Combo2, refilled for each district) and duration (Combo3).

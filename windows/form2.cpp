@@ -39,10 +39,10 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     text1_ = FindControl<QLineEdit>(this, "Text1");
     text2_ = FindControl<QLineEdit>(this, "Text2");
     list1_ = FindControl<QListWidget>(this, "List1");
-    command1_ = FindControl<QPushButton>(this, "Command1");
 
     connect(combo1_, &ChoiceBox::clicked, this, &Form2::Combo1_Click);
-    connect(command1_, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(FindControl<QPushButton>(this, "Command1"), &QPushButton::clicked, this,
+            &Form2::Command1_Click);
     Load();
     combo1_->setFocus();
 }

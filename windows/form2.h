@@ -7,7 +7,6 @@
 class ChoiceBox;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 
 // The general-formula calculator: any district, P and t typed in.
 class Form2 : public QWidget {
@@ -25,6 +24,5 @@ private:
     QLineEdit *text1_;
     QLineEdit *text2_;
     QListWidget *list1_;
-    QPushButton *command1_;
     tavrelon::GeneralParameters parameters_{};
 };

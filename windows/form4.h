@@ -7,7 +7,6 @@
 class ChoiceBox;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 
 // The return-period-interval calculator: P typed between the fixed periods,
 // its interval chosen by the period check when the focus leaves Text1.
