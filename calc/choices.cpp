@@ -79,6 +79,13 @@ ResultReport ComposeResultReport(ReportKind kind, std::string_view periodLine,
     };
 }
 
+ResultReport ComposeTypedReport(std::string_view periodText, std::string_view durationText,
+                                std::string_view districtText, double q)
+{
+    return ComposeResultReport(ReportKind::Calculation, TypedPeriodLine(periodText),
+                               TypedDurationLine(durationText), districtText, IntensityText(q));
+}
+
 ResultReport ComposeChosenReport(ReportKind kind, ChosenResult &saved,
                                  std::optional<double> value,
                                  std::optional<std::string_view> periodLabel,

@@ -80,6 +80,11 @@ ResultReport ComposeResultReport(ReportKind kind, std::string_view periodLine,
                                  std::string_view durationLine, std::string_view districtText,
                                  std::string_view intensityText);
 
+// The report of the calculators with typed inputs: both texts echoed as
+// typed, q written by IntensityText (exact ties to an even third decimal).
+ResultReport ComposeTypedReport(std::string_view periodText, std::string_view durationText,
+                                std::string_view districtText, double q);
+
 // What a calculator with chosen inputs keeps between presses of its button:
 // the NumberText of the last value found and the last period label. A
 // selection that finds nothing reports these again.

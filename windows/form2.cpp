@@ -72,9 +72,6 @@ void Form2::Command1_Click()
     if (ShowInputFault(this, tavrelon::CheckGeneralInputs(district, parameters_, P, t)))
         return;
     const double q = tavrelon::ComputeGeneralIntensity(district, parameters_, P, t);
-    ShowResultReport(list1_, tavrelon::ComposeResultReport(
-                                 tavrelon::ReportKind::Calculation,
-                                 tavrelon::TypedPeriodLine(ToUtf8(periodText)),
-                                 tavrelon::TypedDurationLine(ToUtf8(durationText)),
-                                 ToUtf8(combo1_->currentText()), tavrelon::IntensityText(q)));
+    ShowResultReport(list1_, tavrelon::ComposeTypedReport(ToUtf8(periodText), ToUtf8(durationText),
+                                                          ToUtf8(combo1_->currentText()), q));
 }

@@ -130,11 +130,8 @@ void Form4::Command1_Click()
     if (ShowInputFault(this, tavrelon::CheckIntervalDuration(*parameters, t)))
         return;
     const double q = tavrelon::ComputeIntervalIntensity(*parameters, t);
-    ShowResultReport(list1_, tavrelon::ComposeResultReport(
-                                 tavrelon::ReportKind::Calculation,
-                                 tavrelon::TypedPeriodLine(ToUtf8(periodText)),
-                                 tavrelon::TypedDurationLine(ToUtf8(durationText)),
-                                 ToUtf8(combo1_->currentText()), tavrelon::IntensityText(q)));
+    ShowResultReport(list1_, tavrelon::ComposeTypedReport(ToUtf8(periodText), ToUtf8(durationText),
+                                                          ToUtf8(combo1_->currentText()), q));
     if (tavrelon::IntervalNoteApplies(district, interval))
         list1_->addItem(ToQString(tavrelon::IntervalNote));
 }

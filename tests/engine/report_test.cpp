@@ -46,6 +46,29 @@ TEST(ComposeResultReport, SixLinesOfEitherKind)
             c.lines);
 }
 
+TEST(ComposeTypedReport, EchoesTheTextsAndSendsTiesToAnEvenThirdDecimal)
+{
+    struct Case {
+        double q;
+        const char *lastLine;
+    };
+    // Whole numbers plus k/16: exact ties at the fourth decimal, which the
+    // chosen-input path would all send up.
+    const Case cases[] = {
+        {500.0625, "在上述条件下，越秀区暴雨强度为：500.062 升/秒·公顷。"},
+        {500.1875, "在上述条件下，越秀区暴雨强度为：500.188 升/秒·公顷。"},
+        {505.8124, "在上述条件下，越秀区暴雨强度为：505.812 升/秒·公顷。"},
+    };
+    for (const auto &c : cases) {
+        const ResultReport report = ComposeTypedReport(" 2年", "5.0", "越秀区", c.q);
+        ASSERT_EQ(report.size(), 6u);
+        EXPECT_EQ(report[0], "〔计算条件〕");
+        EXPECT_EQ(report[1], "重现期： 2年 年；");
+        EXPECT_EQ(report[2], "降雨历时：5.0 分钟。");
+        EXPECT_EQ(report[5], c.lastLine) << c.q;
+    }
+}
+
 TEST(ReportLines, TypedTextIsEchoedExactly)
 {
     struct Case {
