@@ -5,11 +5,14 @@
 namespace tavrelon {
 namespace {
 
-constexpr const FixedPeriod *Period(std::size_t order) { return &FixedPeriods[order]; }
+constexpr const FixedPeriod *Period(std::size_t order)
+{
+    return &FixedPeriods[order];
+}
 
 // Every fixed period but 30 years.
 constexpr std::array<const FixedPeriod *, 11> CentralPeriods = {
-    Period(0), Period(1), Period(2), Period(3), Period(4),  Period(5),
+    Period(0), Period(1), Period(2), Period(3),  Period(4),  Period(5),
     Period(6), Period(7), Period(8), Period(10), Period(11),
 };
 constexpr std::array<const FixedPeriod *, 12> OuterPeriods = {
@@ -58,14 +61,26 @@ std::optional<std::string_view> SinglePeriodLabel(Position district, Position pe
     return list[static_cast<std::size_t>(period)]->reportLabel;
 }
 
-std::optional<double> ComputeSinglePeriodIntensity(Position district, Position period,
-                                                   std::int16_t minutes)
+std::optional<SinglePeriodRow> SinglePeriodRowOf(Position district, Position period)
 {
     const auto rows = RowsOf(district);
     if (!rows || period < 0 || static_cast<std::size_t>(period) >= rows->count)
         return std::nullopt;
-    const SinglePeriodRow &row = SinglePeriodParameters[rows->first + static_cast<std::size_t>(period)];
-    return row.A / std::pow(minutes + row.b, row.n);
+    return SinglePeriodParameters[rows->first + static_cast<std::size_t>(period)];
+}
+
+double ComputeSinglePeriodFormula(const SinglePeriodRow &row, double t)
+{
+    return row.A / std::pow(t + row.b, row.n);
+}
+
+std::optional<double> ComputeSinglePeriodIntensity(Position district, Position period,
+                                                   std::int16_t minutes)
+{
+    const auto row = SinglePeriodRowOf(district, period);
+    if (!row)
+        return std::nullopt;
+    return ComputeSinglePeriodFormula(*row, minutes);
 }
 
 } // namespace tavrelon

@@ -68,4 +68,12 @@ std::optional<std::string_view> SinglePeriodLabel(Position district, Position pe
 std::optional<double> ComputeSinglePeriodIntensity(Position district, Position period,
                                                    std::int16_t minutes);
 
+// The row of a district group and period position; none outside the table.
+std::optional<SinglePeriodRow> SinglePeriodRowOf(Position district, Position period);
+
+// The same formula at any duration in minutes, whole or not: the design
+// toolkit asks between and beyond the offered choices. For a whole number
+// of minutes it is the very double the calculator computes.
+double ComputeSinglePeriodFormula(const SinglePeriodRow &row, double t);
+
 } // namespace tavrelon

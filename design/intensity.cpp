@@ -1,0 +1,244 @@
+#include "intensity.h"
+
+#include "anomaly_lookup.h"
+#include "general_formula.h"
+#include "interval_formula.h"
+#include "numeric_text.h"
+#include "single_period.h"
+#include "sources.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrelon::design {
+namespace {
+
+std::string Text(std::string_view view)
+{
+    return std::string(view);
+}
+
+std::string Quoted(Method method)
+{
+    return Text(MethodLabel(method)) + "（" + Text(MethodName(method)) + "）";
+}
+
+std::string YearsText(double P)
+{
+    return NumberText(P) + " 年";
+}
+
+std::string GroupPeriodsText(const District &district)
+{
+    std::string text;
+    for (double P : FixedPeriodsOf(district))
+        text += (text.empty() ? "" : "、") + NumberText(P);
+    return text;
+}
+
+// The position of P in the district's single-period list.
+std::optional<Position> SinglePeriodPosition(const District &district, double P)
+{
+    const auto list = SinglePeriodList(district.chosen);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]->years == P)
+            return static_cast<Position>(i);
+    return std::nullopt;
+}
+
+// The position of P in the anomaly calculator's period list, where the
+// published table has a series of its own.
+std::optional<Position> AnomalyPeriodPosition(const District &district, double P)
+{
+    const auto choices = AnomalyPeriodChoices(district.chosen);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const auto fixed =
+            std::find_if(FixedPeriods.begin(), FixedPeriods.end(),
+                         [&](const FixedPeriod &f) { return f.choiceText == choices[i]; });
+        if (fixed != FixedPeriods.end() && fixed->years == P)
+            return static_cast<Position>(i);
+    }
+    return std::nullopt;
+}
+
+bool IsTableDuration(double t)
+{
+    return t >= 1 && t <= DurationChoiceCount && std::trunc(t) == t;
+}
+
+Failure OnlyEightDistricts(const District &district, Method method)
+{
+    return {"地区：" + Quoted(method) +
+            "只用于越秀区、荔湾区、海珠区、天河区、白云区、南沙区、花都区、从化区；" +
+            Text(district.name) + "只有" + Quoted(Method::General) + "。"};
+}
+
+Failure NotAFixedPeriod(const District &district, double P, Method method)
+{
+    return {"重现期 P：" + Quoted(method) + "下" + Text(district.name) + "的重现期只能取 " +
+            GroupPeriodsText(district) + " 年，" + YearsText(P) + "不在其中；其他重现期请用" +
+            Quoted(Method::Interval) + "。"};
+}
+
+Outcome<Intensity> General(const District &district, double P, double t)
+{
+    const GeneralParameters parameters = SelectGeneralParameters(district.general);
+    switch (CheckGeneralInputs(district.general, parameters, P, t)) {
+    case InputFault::None:
+        break;
+    case InputFault::PeriodNotPositive:
+    case InputFault::PeriodTooLarge:
+        return Failure{"重现期 P：超出" + Quoted(Method::General) + "的适用范围。"};
+    case InputFault::DurationOutsideFormula:
+        return Failure{"降雨历时 t：超出" + Quoted(Method::General) + "的适用范围。"};
+    }
+    const double q = ComputeGeneralIntensity(district.general, parameters, P, t);
+    return Intensity{q, IntensityText(q), Method::General};
+}
+
+Outcome<Intensity> Single(const District &district, double P, double t)
+{
+    if (!HasPublishedTables(district))
+        return OnlyEightDistricts(district, Method::Single);
+    const auto period = SinglePeriodPosition(district, P);
+    if (!period)
+        return NotAFixedPeriod(district, P, Method::Single);
+    const double q = ComputeSinglePeriodFormula(*SinglePeriodRowOf(district.chosen, *period), t);
+    return Intensity{q, PlainIntensityText(q), Method::Single};
+}
+
+Outcome<Intensity> Interval(const District &district, double P, double t)
+{
+    if (!HasPublishedTables(district))
+        return OnlyEightDistricts(district, Method::Interval);
+    if (P < 0.25 || P > 100)
+        return Failure{"重现期 P：" + Quoted(Method::Interval) +
+                       "的重现期应在 0.25 至 100 年之间，" + YearsText(P) + "不在其中。"};
+    if (IsFixedPeriod(district, P))
+        return Failure{"重现期 P：" + YearsText(P) + "是" + Text(district.name) +
+                       "的固定重现期，请用" + Quoted(Method::Single) + "或" +
+                       Quoted(Method::Table) + "。"};
+    const Position interval = IntervalOfPeriod(P).value_or(-1);
+    const auto parameters = ComputeIntervalParameters(district.chosen, interval, P);
+    if (!parameters || CheckIntervalDuration(*parameters, t) != InputFault::None)
+        return Failure{"降雨历时 t：超出" + Quoted(Method::Interval) + "的适用范围。"};
+    const double q = ComputeIntervalIntensity(*parameters, t);
+    return Intensity{q, IntensityText(q), Method::Interval};
+}
+
+Outcome<Intensity> Tabulated(const District &district, double P, double t)
+{
+    if (!HasPublishedTables(district))
+        return OnlyEightDistricts(district, Method::Table);
+    if (!IsFixedPeriod(district, P))
+        return NotAFixedPeriod(district, P, Method::Table);
+    if (!IsTableDuration(t))
+        return Failure{"降雨历时 t：" + Quoted(Method::Table) +
+                       "的降雨历时应为 1 至 200 的整数分钟，" + NumberText(t) + " 分钟不在其中。"};
+    const auto minutes = static_cast<std::int16_t>(t);
+    std::optional<double> q;
+    if (const auto anomaly = AnomalyPeriodPosition(district, P))
+        q = LookupAnomalyIntensity(district.chosen, *anomaly, static_cast<Position>(minutes - 1));
+    else
+        q = ComputeSinglePeriodIntensity(district.chosen, *SinglePeriodPosition(district, P),
+                                         minutes);
+    return Intensity{*q, PlainIntensityText(*q), Method::Table};
+}
+
+} // namespace
+
+std::string_view MethodName(Method method)
+{
+    return std::find_if(Methods.begin(), Methods.end(),
+                        [&](const MethodInfo &m) { return m.method == method; })
+        ->name;
+}
+
+std::string_view MethodLabel(Method method)
+{
+    return std::find_if(Methods.begin(), Methods.end(),
+                        [&](const MethodInfo &m) { return m.method == method; })
+        ->label;
+}
+
+Outcome<Method> ParseMethod(std::string_view name)
+{
+    for (const MethodInfo &info : Methods)
+        if (name == info.name || name == info.label)
+            return info.method;
+    return Failure{"方法“" + Text(name) +
+                   "”不是可选的方法；可选：auto、table、single、interval、general。"};
+}
+
+std::vector<Method> MethodsOf(const District &district)
+{
+    if (!HasPublishedTables(district))
+        return {Method::General};
+    return {Method::Table, Method::Single, Method::Interval, Method::General};
+}
+
+bool IsFixedPeriod(const District &district, double P)
+{
+    return HasPublishedTables(district) && SinglePeriodPosition(district, P).has_value();
+}
+
+std::vector<double> FixedPeriodsOf(const District &district)
+{
+    std::vector<double> periods;
+    if (!HasPublishedTables(district)) {
+        for (const FixedPeriod &period : FixedPeriods)
+            periods.push_back(period.years);
+        return periods;
+    }
+    for (const FixedPeriod *period : SinglePeriodList(district.chosen))
+        periods.push_back(period->years);
+    return periods;
+}
+
+std::string PeriodLabel(double P)
+{
+    for (const FixedPeriod &period : FixedPeriods)
+        if (period.years == P)
+            return Text(period.reportLabel);
+    return YearsText(P);
+}
+
+bool HasTabulatedSeries(const District &district, double P)
+{
+    return HasPublishedTables(district) && AnomalyPeriodPosition(district, P).has_value();
+}
+
+Method AutoMethod(const District &district, double P, double t)
+{
+    if (!HasPublishedTables(district))
+        return Method::General;
+    if (IsFixedPeriod(district, P))
+        return IsTableDuration(t) ? Method::Table : Method::Single;
+    if (P >= 0.25 && P <= 100)
+        return Method::Interval;
+    return Method::General;
+}
+
+Outcome<Intensity> ComputeIntensity(const District &district, double P, double t, Method method)
+{
+    if (!(P > 0) || !std::isfinite(P))
+        return Failure{"重现期 P：应为大于 0 的有限数（年），" + NumberText(P) + " 不是。"};
+    if (!(t > 0) || !std::isfinite(t))
+        return Failure{"降雨历时 t：应为大于 0 的有限数（分钟），" + NumberText(t) + " 不是。"};
+    if (method == Method::Auto)
+        method = AutoMethod(district, P, t);
+    switch (method) {
+    case Method::Table:
+        return Tabulated(district, P, t);
+    case Method::Single:
+        return Single(district, P, t);
+    case Method::Interval:
+        return Interval(district, P, t);
+    case Method::General:
+    case Method::Auto:
+        break;
+    }
+    return General(district, P, t);
+}
+
+} // namespace tavrelon::design

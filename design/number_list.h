@@ -1,0 +1,24 @@
+#pragma once
+
+#include "outcome.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// Numbers as the command line and the companion window read them: the whole
+// text must be one number, nothing before or after it.
+namespace tavrelon::design {
+
+// ASCII or full-width digits, one optional point and sign, blanks around
+// allowed. "2年", "1e3", "" and "." are refused. field names the input in
+// the message: "重现期 P".
+Outcome<double> ParseStrictNumber(std::string_view text, std::string_view field);
+
+inline constexpr std::size_t MaxListValues = 10000;
+
+// Comma-separated values and ranges: "5,10,15", "1-200", "5-60/5". Every
+// value must be > 0; a range runs upwards; at most MaxListValues values.
+Outcome<std::vector<double>> ParseNumberList(std::string_view text, std::string_view field);
+
+} // namespace tavrelon::design

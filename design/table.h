@@ -1,0 +1,59 @@
+#pragma once
+
+#include "intensity.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+// A calculation table of one district: rows are durations, columns return
+// periods, as the published calculation tables lay them out.
+namespace tavrelon::design {
+
+struct TableColumn {
+    double period;     // years
+    std::string label; // "1 年"
+    bool tabulated;    // some cell comes from the published anomaly series
+};
+
+struct TableCell {
+    double value;     // 升/秒·公顷
+    std::string text; // three decimals
+    Method method;    // the method that gave it
+};
+
+struct Table {
+    const District *district;
+    Method method;                 // as asked; Auto when each cell picked its own
+    std::vector<double> durations; // minutes, one per row
+    std::vector<TableColumn> columns;
+    std::vector<TableCell> cells; // row by row: cells[row * columns.size() + column]
+
+    const TableCell &cell(std::size_t row, std::size_t column) const
+    {
+        return cells[row * columns.size() + column];
+    }
+};
+
+// 1, 2, ... 200 minutes: the published layout.
+std::vector<double> DefaultDurations();
+
+// The group's fixed periods; the general-formula districts get all twelve.
+std::vector<double> DefaultPeriods(const District &district);
+
+// Fails with the first cell's message when a cell is outside the method's
+// domain. Empty lists take the defaults.
+Outcome<Table> BuildTable(const District &district, Method method,
+                          std::span<const double> periods = {},
+                          std::span<const double> durations = {});
+
+// A title line: "越秀区暴雨强度计算表（升/秒·公顷，按公布计算图表取值）".
+std::string TableTitle(const Table &table);
+
+// What the values of a table rest on: the documents named, one sentence.
+std::string TableSource(const Table &table);
+
+// The note on a tabulated column: where its values come from.
+std::string TabulatedNote(const Table &table, const TableColumn &column);
+
+} // namespace tavrelon::design

@@ -1,0 +1,82 @@
+#include "number_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tavrelon::design::ParseNumberList;
+using tavrelon::design::ParseStrictNumber;
+
+struct StrictCase {
+    std::string_view text;
+    bool accepted;
+    double value;
+};
+
+constexpr StrictCase StrictCases[] = {
+    {"2", true, 2},      {"0.25", true, 0.25}, {" 5 ", true, 5},         {"-3", true, -3},
+    {"+7.5", true, 7.5}, {"５", true, 5},      {"１０．５", true, 10.5}, {".5", true, 0.5},
+    {"5.", true, 5},     {"2年", false, 0},    {"1e3", false, 0},        {"", false, 0},
+    {".", false, 0},     {"-", false, 0},      {"1.2.3", false, 0},      {"0x10", false, 0},
+    {"2 5", false, 0},   {"nan", false, 0},    {"inf", false, 0},        {"五", false, 0},
+};
+
+TEST(ParseStrictNumber, TheWholeTextMustBeOneNumber)
+{
+    for (const StrictCase &c : StrictCases) {
+        SCOPED_TRACE(std::string(c.text));
+        const auto parsed = ParseStrictNumber(c.text, "重现期 P");
+        ASSERT_EQ(static_cast<bool>(parsed), c.accepted) << parsed.message();
+        if (c.accepted)
+            EXPECT_EQ(*parsed, c.value);
+        else
+            EXPECT_EQ(parsed.message().rfind("重现期 P：", 0), 0u) << parsed.message();
+    }
+}
+
+struct ListCase {
+    std::string_view text;
+    std::vector<double> values; // empty: refused
+    std::string_view says = {}; // a fragment of the refusal
+};
+
+const ListCase ListCases[] = {
+    {"5,10,15,30,60", {5, 10, 15, 30, 60}},
+    {"1-5", {1, 2, 3, 4, 5}},
+    {"5-20/5", {5, 10, 15, 20}},
+    {"5-22/5", {5, 10, 15, 20}},
+    {"0.1-0.5/0.1", {0.1, 0.2, 0.30000000000000004, 0.4, 0.5}},
+    {"1, 2-3 ,10", {1, 2, 3, 10}},
+    {"1，2", {1, 2}},
+    {"7-7", {7}},
+    {"", {}, "为空"},
+    {"5-", {}, "不完整"},
+    {"10-5", {}, "从小到大"},
+    {"0", {}, "大于 0"},
+    {"-5", {}, "大于 0"},
+    {"5-60/0", {}, "大于 0"},
+    {"5,,10", {}, "空项"},
+    {"5/2", {}, "步长"},
+    {"a-b", {}, "不是数字"},
+    {"1-1000000000", {}, "最多 10000 个"},
+    {"1-9000,1-9000", {}, "最多 10000 个"},
+    {"1-10/0.0000001", {}, "最多 10000 个"},
+};
+
+TEST(ParseNumberList, ValuesAndRangesOrOneClearRefusal)
+{
+    for (const ListCase &c : ListCases) {
+        SCOPED_TRACE(std::string(c.text));
+        const auto parsed = ParseNumberList(c.text, "降雨历时");
+        if (c.values.empty()) {
+            ASSERT_FALSE(parsed);
+            EXPECT_EQ(parsed.message().rfind("降雨历时：", 0), 0u) << parsed.message();
+            EXPECT_NE(parsed.message().find(c.says), std::string::npos) << parsed.message();
+        } else {
+            ASSERT_TRUE(parsed) << parsed.message();
+            EXPECT_EQ(*parsed, c.values);
+        }
+    }
+}
+
+} // namespace
