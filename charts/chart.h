@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// A chart as plain data, and the one routine that paints it onto any
+// QPainter: the screen, a PNG image, an SVG or a PDF page.
+namespace tavrelon::charts {
+
+enum class AxisScale { Linear, Log };
+
+struct AxisRange {
+    double min;
+    double max;
+};
+
+struct Axis {
+    QString title; // with its unit: "历时 t（分钟）"
+    AxisScale scale = AxisScale::Linear;
+    std::optional<AxisRange> range; // else from the data, widened to tick values
+};
+
+enum class SeriesKind { Line, Bars };
+enum class YAxisSide { Left, Right };
+
+struct Series {
+    QString label;
+    std::vector<QPointF> points; // data coordinates
+    SeriesKind kind = SeriesKind::Line;
+    YAxisSide side = YAxisSide::Left; // Right needs Chart::y2
+};
+
+struct Chart {
+    QString title;
+    Axis x;
+    Axis y;
+    std::optional<Axis> y2;
+    std::vector<Series> series; // the legend lists them in this order
+};
+
+// What one axis shows: its range, its ticks and how values map to pixels.
+struct AxisLayout {
+    AxisScale scale = AxisScale::Linear;
+    double min = 0;
+    double max = 1;
+    double pixelAtMin = 0; // left end of x, bottom end of y
+    double pixelAtMax = 1;
+    struct Tick {
+        double value;
+        QString text; // empty for an unlabelled (minor) tick
+    };
+    std::vector<Tick> ticks;
+
+    double toPixel(double value) const;
+    double toValue(double pixel) const;
+};
+
+// The geometry of a chart in an area: where the plot sits and how data maps
+// to pixels. A widget computes it for its own rectangle to hit-test the
+// pointer with exactly the mapping DrawChart painted with.
+class ChartLayout {
+public:
+    ChartLayout(const Chart &chart, const QRectF &area);
+
+    const QRectF &area() const { return area_; }
+    const QRectF &plot() const { return plot_; }
+    const QRectF &legend() const { return legend_; }
+    const AxisLayout &x() const { return x_; }
+    const AxisLayout &y(YAxisSide side = YAxisSide::Left) const;
+    bool hasY2() const { return y2_.has_value(); }
+
+    QPointF toPixel(QPointF value, YAxisSide side = YAxisSide::Left) const;
+    QPointF toValue(QPointF pixel, YAxisSide side = YAxisSide::Left) const;
+
+private:
+    QRectF area_;
+    QRectF plot_;
+    QRectF legend_;
+    AxisLayout x_;
+    AxisLayout y_;
+    std::optional<AxisLayout> y2_;
+};
+
+// The colour of the series at this index, for a widget that highlights it.
+QColor SeriesColour(std::size_t index);
+
+// Paints the whole chart (background, title, axes, series, legend) into
+// area, in the painter's current coordinates taken as pixels.
+void DrawChart(QPainter &painter, const QRectF &area, const Chart &chart);
+
+} // namespace tavrelon::charts

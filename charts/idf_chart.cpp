@@ -1,0 +1,50 @@
+#include "idf_chart.h"
+
+#include <algorithm>
+
+namespace tavrelon::charts {
+namespace {
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The methods the cells actually used, in the order they first appear: an
+// automatic table names its sources rather than "自动".
+QString MethodsUsed(const design::Table &table)
+{
+    std::vector<design::Method> used;
+    for (const design::TableCell &cell : table.cells) {
+        if (std::find(used.begin(), used.end(), cell.method) == used.end())
+            used.push_back(cell.method);
+    }
+    if (used.empty())
+        used.push_back(table.method);
+    QStringList labels;
+    for (const design::Method method : used)
+        labels << Text(design::MethodLabel(method));
+    return labels.join(QStringLiteral("、"));
+}
+
+} // namespace
+
+Chart IdfChart(const design::Table &table, bool logAxes)
+{
+    const AxisScale scale = logAxes ? AxisScale::Log : AxisScale::Linear;
+    Chart chart;
+    chart.title = Text(table.district->name) + QStringLiteral("暴雨强度曲线（") +
+                  MethodsUsed(table) + QStringLiteral("）");
+    chart.x = {QStringLiteral("历时 t（分钟）"), scale, std::nullopt};
+    chart.y = {QStringLiteral("暴雨强度 q（升/秒·公顷）"), scale, std::nullopt};
+    for (std::size_t column = 0; column < table.columns.size(); ++column) {
+        Series series;
+        series.label = Text(table.columns[column].label);
+        for (std::size_t row = 0; row < table.durations.size(); ++row)
+            series.points.emplace_back(table.durations[row], table.cell(row, column).value);
+        chart.series.push_back(std::move(series));
+    }
+    return chart;
+}
+
+} // namespace tavrelon::charts

@@ -1,0 +1,126 @@
+#include "render.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+namespace tavrelon::charts {
+namespace {
+
+constexpr int PixelsPerInch = 96;
+constexpr int PointsPerInch = 72;
+
+std::string Bytes(const QByteArray &data)
+{
+    return std::string(data.constData(), data.size());
+}
+
+design::Failure PainterFailure(const char *format)
+{
+    return design::Failure{std::string("无法生成") + format + "：绘图设备打不开。"};
+}
+
+design::Outcome<std::string> RenderSvg(const Chart &chart, QSize pixels)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(pixels);
+    generator.setViewBox(QRect(QPoint(0, 0), pixels));
+    generator.setResolution(PixelsPerInch);
+    generator.setTitle(chart.title);
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return PainterFailure("SVG");
+    DrawChart(painter, QRectF(QPointF(0, 0), pixels), chart);
+    painter.end();
+    return Bytes(buffer.data());
+}
+
+design::Outcome<std::string> RenderPng(const Chart &chart, QSize pixels)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    if (image.isNull())
+        return design::Failure{"无法生成 PNG：图片太大。"};
+    image.fill(Qt::white);
+    QPainter painter;
+    if (!painter.begin(&image))
+        return PainterFailure("PNG");
+    DrawChart(painter, QRectF(QPointF(0, 0), pixels), chart);
+    painter.end();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return design::Failure{"无法生成 PNG：编码失败。"};
+    return Bytes(buffer.data());
+}
+
+// The page is the picture: at 96 dpi one device unit is one pixel, so the
+// chart paints exactly as in the other formats.
+design::Outcome<std::string> RenderPdf(const Chart &chart, QSize pixels)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(PixelsPerInch);
+        writer.setCreator(QStringLiteral("Tavrelon"));
+        writer.setTitle(chart.title);
+        const QSizeF points = QSizeF(pixels) * PointsPerInch / PixelsPerInch;
+        writer.setPageLayout(
+            QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return PainterFailure("PDF");
+        DrawChart(painter, QRectF(QPointF(0, 0), pixels), chart);
+        painter.end();
+    }
+    return Bytes(buffer.data());
+}
+
+} // namespace
+
+void EnsureGuiApplication()
+{
+    if (QGuiApplication::instance() == nullptr) {
+        // The platform is given on the command line because that wins over
+        // QT_QPA_PLATFORM and a DISPLAY that may point nowhere.
+        static int argc = 3;
+        static char name[] = "tavrelon";
+        static char option[] = "-platform";
+        static char platform[] = "offscreen";
+        static char *argv[] = {name, option, platform, nullptr};
+        // Lives until the process ends: fonts are used up to the last write.
+        new QGuiApplication(argc, argv);
+    }
+    // The same substitutes as the windows: WenQuanYi Micro Hei, then Noto.
+    const QStringList substitutes = {QStringLiteral("WenQuanYi Micro Hei"),
+                                     QStringLiteral("Noto Sans CJK SC")};
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), substitutes);
+    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), substitutes);
+}
+
+design::Outcome<std::string> RenderChart(const Chart &chart, PictureFormat format, QSize pixels)
+{
+    if (pixels.width() < 1 || pixels.height() < 1)
+        return design::Failure{"图片尺寸必须为正。"};
+    EnsureGuiApplication();
+    switch (format) {
+    case PictureFormat::Svg:
+        return RenderSvg(chart, pixels);
+    case PictureFormat::Png:
+        return RenderPng(chart, pixels);
+    case PictureFormat::Pdf:
+        return RenderPdf(chart, pixels);
+    }
+    return design::Failure{"未知的图片格式。"};
+}
+
+} // namespace tavrelon::charts

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "chart.h"
+
+#include "outcome.h"
+#include "table.h"
+
+#include <QSize>
+
+#include <span>
+#include <string>
+
+// Charts and tables as the bytes of a picture or PDF file; the caller
+// decides where the bytes go.
+namespace tavrelon::charts {
+
+enum class PictureFormat { Svg, Png, Pdf };
+
+// pixels is the size of the picture; for PDF, one page of that size at
+// 96 pixels to the inch.
+design::Outcome<std::string> RenderChart(const Chart &chart, PictureFormat format, QSize pixels);
+
+// A4 portrait: per table its title, source, the rows over as many pages as
+// they need with the header on each, then its curves on a page of their own.
+design::Outcome<std::string> RenderTablePdf(std::span<const design::Table> tables, bool logAxes);
+
+// Text needs a QGuiApplication. Makes one on the offscreen platform when
+// there is none, so no display is needed, and installs the substitutes for
+// 微软雅黑 either way. The render functions call it themselves.
+void EnsureGuiApplication();
+
+} // namespace tavrelon::charts
