@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 namespace tavrelon {
@@ -29,6 +30,8 @@ TEST(SelectGeneralParameters, RowByDistrictPosition)
 // Expected q: python3 with the constants above, in the engine's step order,
 // e.g. L = math.log(2)/math.log(10); 3618.427*(1+0.438*L)/(5+11.259)**0.75;
 // the texts are the rounded decimals of the printed q (none is near a tie).
+// q is compared to the last bit: lg P taken with math.log10 gives another q
+// for P = 20 and P = 0.001, and the shown figures must come from ln P / ln 10.
 struct GeneralCase {
     Position district;
     double P;
@@ -40,6 +43,7 @@ struct GeneralCase {
 const GeneralCase GeneralCases[] = {
     {0, 2, 5, 505.81156385349044, "505.812"},     // 越秀区: lg P
     {-1, 100, 60, 276.7724491468222, "276.772"},  // no selection: central, lg P
+    {3, 20, 5, 701.5488454712554, "701.549"},     // 天河区
     {6, 2, 5, 418.6907908830318, "418.691"},      // 花都区: ln P
     {9, 5, 10, 514.8677637249758, "514.868"},     // 增城区
     {10, 50, 120, 181.60673055451647, "181.607"}, // 从化区
@@ -62,7 +66,7 @@ TEST(ComputeGeneralIntensity, WorkedExamples)
                      << "district " << c.district << " P " << c.P << " t " << c.t);
         const double q =
             ComputeGeneralIntensity(c.district, SelectGeneralParameters(c.district), c.P, c.t);
-        EXPECT_DOUBLE_EQ(q, c.q);
+        EXPECT_EQ(q, c.q) << std::setprecision(17) << q;
         EXPECT_EQ(IntensityText(q), c.text);
         EXPECT_EQ(CheckGeneralInputs(c.district, SelectGeneralParameters(c.district), c.P, c.t),
                   InputFault::None);

@@ -182,7 +182,13 @@ const ParseCase ParseCases[] = {
     {"１２．５abc", 12.5, 12},
     {"－３", -3, 6},
     {"＋２", 2, 6},
-    {"\u30002", 2, 4}, // ideographic space, then 2
+    {"０１２３４５６７８９", 123456789, 30}, // every full-width digit
+    {"－９８．７６", -98.76, 18},
+    {"＋．９", 0.9, 9},
+    {"９年", 9, 3},
+    {"１．２．３", 1.2, 9}, // the second point, full-width too, ends the number
+    {"3９.５", 39.5, 8},    // the two forms mixed, as a half-switched input method leaves them
+    {"\u30002", 2, 4},      // ideographic space, then 2
     {ManyDigits, Infinity, 400},
     {"-" + ManyDigits, -Infinity, 401},
     {TinyFraction, 0, TinyFraction.size()},

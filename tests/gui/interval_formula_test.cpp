@@ -235,6 +235,36 @@ private slots:
         QCOMPARE(combo2()->currentIndex(), 2);
     }
 
+    void aDistrictPickForgetsThePeriodTheCheckAccepted()
+    {
+        // The general-formula window open behind, to switch to later.
+        main_->findChild<QAction *>("General_Formula")->trigger();
+        open();
+        // 30 years lies in an interval for the central districts but is a
+        // fixed period of 花都区.
+        PickEntry(combo1(), 0);
+        typeInto(text1(), "30");
+        ClickThroughWindow(list1());
+        QCOMPARE(combo2()->currentIndex(), 2);
+        PickEntry(combo1(), 6);
+        typeInto(text2(), "5");
+        typeInto(text1(), "30");
+        // Away through the menu and back by closing that window: the focus
+        // leaves Text1 unchecked and comes back elsewhere, so only the
+        // button itself can catch the period.
+        main_->findChild<QAction *>("General_Formula")->trigger();
+        workspace()->activeSubWindow()->close();
+        QTRY_COMPARE(workspace()->activeSubWindow()->widget(), form_);
+        QVERIFY(QApplication::focusWidget() != text1());
+
+        NoticeWatcher watcher;
+        ClickThroughWindow(command1());
+        QCOMPARE(watcher.texts(), QStringList{RedirectMessage});
+        QCOMPARE(list1()->count(), 0);
+        QVERIFY(text1()->text().isEmpty());
+        QCOMPARE(workspace()->activeSubWindow()->widget()->objectName(), QStringLiteral("Form3"));
+    }
+
     void anEmptyDurationKeepsTheReport()
     {
         const QStringList before = calculate(0, "55", "5");
