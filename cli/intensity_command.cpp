@@ -1,0 +1,67 @@
+// tavrelon-cli q: one intensity, as the calculator windows show it.
+#include "command.h"
+
+#include "intensity.h"
+#include "number_list.h"
+
+#include <iostream>
+#include <memory>
+
+namespace tavrelon::cli {
+namespace {
+
+struct IntensityOptions {
+    std::string district;
+    std::string period;
+    std::string duration;
+    std::string method = "auto";
+    bool explain = false;
+};
+
+int Run(const IntensityOptions &options)
+{
+    const auto district = design::FindDistrict(options.district);
+    if (!district)
+        return Fail(UsageError, district.message());
+    const auto P = design::ParseStrictNumber(options.period, "重现期 P");
+    if (!P)
+        return Fail(UsageError, P.message());
+    const auto t = design::ParseStrictNumber(options.duration, "降雨历时 t");
+    if (!t)
+        return Fail(UsageError, t.message());
+    const auto method = design::ParseMethod(options.method);
+    if (!method)
+        return Fail(UsageError, "--method：" + method.message());
+    const auto q = design::ComputeIntensity(**district, *P, *t, *method);
+    if (!q)
+        return Fail(UsageError, q.message());
+    std::string out = q->text + '\n';
+    if (options.explain)
+        for (const std::string &line : design::ExplainIntensity(**district, *P, *t, q->method))
+            out += line + '\n';
+    std::cout << out << std::flush;
+    return std::cout ? Success : Fail(Failure, "写入标准输出失败。");
+}
+
+} // namespace
+
+Subcommand RegisterIntensity(CLI::App &app)
+{
+    auto options = std::make_shared<IntensityOptions>();
+    CLI::App *sub =
+        app.add_subcommand("q", "计算一个暴雨强度 q（升/秒·公顷），三位小数，与计算窗口显示的一致");
+    sub->add_option("DISTRICT", options->district, "地区：越秀区、越秀或 yuexiu")->required();
+    sub->add_option("P", options->period, "重现期 P（年）")->required();
+    sub->add_option("T", options->duration, "降雨历时 t（分钟）")->required();
+    sub->add_option(
+           "--method", options->method,
+           "方法：auto（自动，取最精确的来源）、table（按公布图表）、single（单一重现期公式）、"
+           "interval（重现期区间公式）、general（总公式）")
+        ->capture_default_str();
+    sub->add_flag("--explain", options->explain, "其后列出所用方法、公式、参数与出处");
+    sub->footer("示例：tavrelon-cli q 越秀区 2 5 --method general      （输出 505.812）\n"
+                "      tavrelon-cli q huadu 30 10 --explain");
+    return {sub, [options] { return Run(*options); }};
+}
+
+} // namespace tavrelon::cli

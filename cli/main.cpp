@@ -1,0 +1,62 @@
+// tavrelon-cli: the calculation tables, curves and intensities of the
+// storm formulas from a shell. Each subcommand lives in its own unit.
+#include "command.h"
+
+#include "tavrelon_info.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+namespace tavrelon::cli {
+
+void Complain(std::string_view message)
+{
+    std::cerr << "tavrelon-cli: " << message << '\n';
+}
+
+int Fail(ExitCode code, std::string_view message)
+{
+    Complain(message);
+    return code;
+}
+
+} // namespace tavrelon::cli
+
+int main(int argc, char **argv)
+{
+    using namespace tavrelon::cli;
+    // A file size limit shows as a write error to report, not a silent kill.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    CLI::App app{"广州市设计暴雨强度：计算表、曲线与单个暴雨强度（升/秒·公顷）。", "tavrelon-cli"};
+    app.set_version_flag("--version", std::string("tavrelon-cli ") + TAVRELON_VERSION_TEXT);
+    app.set_help_all_flag("--help-all", "显示全部子命令的帮助");
+    // Exactly one subcommand: a later word equal to a subcommand's name is
+    // then an argument, not a second subcommand.
+    app.require_subcommand(1);
+    app.footer("每个子命令的用法：tavrelon-cli <子命令> --help");
+
+    const std::vector<Subcommand> subcommands = {
+        RegisterDistricts(app),
+        RegisterIntensity(app),
+        RegisterTable(app),
+        RegisterCurves(app),
+    };
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion &e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError &e) {
+        return Fail(UsageError, e.what());
+    }
+    for (const Subcommand &subcommand : subcommands)
+        if (subcommand.app->parsed())
+            return subcommand.run();
+    return Fail(UsageError, "缺少子命令；可用：districts、q、table、curves。");
+}

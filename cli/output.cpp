@@ -1,0 +1,225 @@
+#include "output.h"
+
+#include "command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrelon::cli {
+namespace {
+
+std::string Quoted(std::string_view path)
+{
+    return "“" + std::string(path) + "”";
+}
+
+std::string WhyNotWritten(std::string_view path, int error)
+{
+    const std::string what = "输出文件" + Quoted(path) + "：";
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return what + "所在的文件夹不存在。";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return what + "没有写入权限。";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return what + "磁盘空间不足，未写入。";
+    case EISDIR:
+        return what + "这是一个文件夹。";
+    default:
+        return what + std::strerror(error) + "。";
+    }
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A new file beside the target, removed again unless committed by rename.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::filesystem::path &beside)
+    {
+        const std::filesystem::path folder = beside.has_parent_path() ? beside.parent_path() : ".";
+        path_ = (folder / ("." + beside.filename().string() + ".XXXXXX")).string();
+        fd_ = ::mkstemp(path_.data());
+        error_ = fd_ < 0 ? errno : 0;
+        created_ = fd_ >= 0;
+        if (created_) {
+            // mkstemp makes the file private; the result gets what any new file gets.
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd_, 0666 & ~mask);
+        }
+    }
+    ~TemporaryFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (created_ && !committed_)
+            ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    bool opened() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+    const std::string &path() const { return path_; }
+
+    // Flushed to disk and closed: a write error shows here at the latest.
+    bool finish()
+    {
+        const bool ok = ::fsync(fd_) == 0;
+        error_ = ok ? 0 : errno;
+        const bool closed = ::close(fd_) == 0;
+        if (ok && !closed)
+            error_ = errno;
+        fd_ = -1;
+        return ok && closed;
+    }
+    bool commit(const std::string &target)
+    {
+        if (::rename(path_.c_str(), target.c_str()) != 0) {
+            error_ = errno;
+            return false;
+        }
+        committed_ = true;
+        return true;
+    }
+    void fail(int error) { error_ = error; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool created_ = false;
+    bool committed_ = false;
+};
+
+int WriteToStdout(std::string_view bytes)
+{
+    if (!WriteAll(STDOUT_FILENO, bytes))
+        return Fail(Failure, std::string("写入标准输出失败：") + std::strerror(errno) + "。");
+    return Success;
+}
+
+} // namespace
+
+const FormatInfo &InfoOf(Format format)
+{
+    return *std::find_if(Formats.begin(), Formats.end(),
+                         [&](const FormatInfo &f) { return f.format == format; });
+}
+
+bool IsStdout(std::string_view outputPath)
+{
+    return outputPath.empty() || outputPath == "-";
+}
+
+design::Outcome<Format> ChooseFormat(std::string_view formatOption, std::string_view outputPath,
+                                     std::span<const Format> offered, Format fallback)
+{
+    std::string names;
+    for (Format format : offered)
+        names += (names.empty() ? "" : "、") + std::string(InfoOf(format).name);
+    const auto isOffered = [&](Format f) {
+        return std::find(offered.begin(), offered.end(), f) != offered.end();
+    };
+    if (!formatOption.empty()) {
+        for (const FormatInfo &info : Formats)
+            if (info.name == formatOption && isOffered(info.format))
+                return info.format;
+        return design::Failure{"--format：不支持格式“" + std::string(formatOption) + "”；可用：" +
+                               names + "。"};
+    }
+    if (!IsStdout(outputPath)) {
+        std::string extension = std::filesystem::path(outputPath).extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        });
+        for (const FormatInfo &info : Formats)
+            if (info.extension == extension && isOffered(info.format))
+                return info.format;
+    }
+    return fallback;
+}
+
+design::Outcome<bool> CheckDestination(std::string_view outputPath, Format format)
+{
+    const FormatInfo &info = InfoOf(format);
+    if (info.binary && IsStdout(outputPath) && ::isatty(STDOUT_FILENO))
+        return design::Failure{
+            "-o：" + std::string(info.name) +
+            " 是二进制格式，不能显示在终端上；请用 -o 指定文件，或重定向到文件。"};
+    return true;
+}
+
+int Deliver(const std::string &outputPath, std::string_view bytes)
+{
+    if (IsStdout(outputPath))
+        return WriteToStdout(bytes);
+    TemporaryFile file(outputPath);
+    if (!file.opened())
+        return Fail(Failure, WhyNotWritten(outputPath, file.error()));
+    if (!WriteAll(file.fd(), bytes)) {
+        file.fail(errno);
+        return Fail(Failure, WhyNotWritten(outputPath, file.error()));
+    }
+    if (!file.finish() || !file.commit(outputPath))
+        return Fail(Failure, WhyNotWritten(outputPath, file.error()));
+    return Success;
+}
+
+int DeliverFile(const std::string &outputPath, const FileProducer &produce)
+{
+    // To stdout the file is made in the temporary folder, then copied.
+    const std::string target =
+        IsStdout(outputPath)
+            ? (std::filesystem::temp_directory_path() / "tavrelon-cli-output").string()
+            : outputPath;
+    TemporaryFile file(target);
+    if (!file.opened())
+        return Fail(Failure, WhyNotWritten(outputPath, file.error()));
+    const auto produced = produce(file.path());
+    if (!produced)
+        return Fail(Failure, produced.message());
+    if (!file.finish())
+        return Fail(Failure, WhyNotWritten(outputPath, file.error()));
+    if (!IsStdout(outputPath)) {
+        if (!file.commit(outputPath))
+            return Fail(Failure, WhyNotWritten(outputPath, file.error()));
+        return Success;
+    }
+    std::FILE *in = std::fopen(file.path().c_str(), "rb");
+    if (!in)
+        return Fail(Failure, std::string("读取临时文件失败：") + std::strerror(errno) + "。");
+    std::string bytes;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        bytes.append(buffer, n);
+    std::fclose(in);
+    return WriteToStdout(bytes);
+}
+
+} // namespace tavrelon::cli

@@ -1,0 +1,117 @@
+#include "text_writers.h"
+
+#include "numeric_text.h"
+
+namespace tavrelon::writers {
+namespace {
+
+constexpr std::string_view CsvLineEnd = "\r\n";
+constexpr std::string_view DurationHeader = "历时（分钟）";
+
+void AppendCsvRecord(std::string &out, std::span<const std::string> fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += CsvField(fields[i]);
+    }
+    out += CsvLineEnd;
+}
+
+std::string MarkdownEscaped(std::string_view text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '|' || c == '\\' || c == '*' || c == '_')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+std::string NumberCell(double x)
+{
+    return NumberText(x);
+}
+
+std::string CsvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string TableCsv(const design::Table &table)
+{
+    std::string out;
+    out.reserve(table.cells.size() * 9 + 256);
+    std::vector<std::string> fields{std::string(DurationHeader)};
+    for (const design::TableColumn &column : table.columns)
+        fields.push_back(column.label);
+    AppendCsvRecord(out, fields);
+    for (std::size_t row = 0; row < table.durations.size(); ++row) {
+        fields.assign(1, NumberCell(table.durations[row]));
+        for (std::size_t column = 0; column < table.columns.size(); ++column)
+            fields.push_back(table.cell(row, column).text);
+        AppendCsvRecord(out, fields);
+    }
+    return out;
+}
+
+std::string TablesCsv(std::span<const design::Table> tables)
+{
+    std::string out;
+    for (const design::Table &table : tables) {
+        if (!out.empty())
+            out += CsvLineEnd;
+        out += CsvField(design::TableTitle(table));
+        out += CsvLineEnd;
+        out += TableCsv(table);
+    }
+    return out;
+}
+
+std::string TableMarkdown(const design::Table &table)
+{
+    std::string out = "## " + MarkdownEscaped(design::TableTitle(table)) + "\n\n";
+    out += "| " + std::string(DurationHeader) + " |";
+    std::string rule = "|---:|";
+    for (const design::TableColumn &column : table.columns) {
+        out += " " + MarkdownEscaped(column.label) + (column.tabulated ? " †" : "") + " |";
+        rule += "---:|";
+    }
+    out += "\n" + rule + "\n";
+    for (std::size_t row = 0; row < table.durations.size(); ++row) {
+        out += "| " + NumberCell(table.durations[row]) + " |";
+        for (std::size_t column = 0; column < table.columns.size(); ++column)
+            out += " " + table.cell(row, column).text + " |";
+        out += "\n";
+    }
+    out += "\n";
+    for (const design::TableColumn &column : table.columns)
+        if (column.tabulated)
+            out += "† " + MarkdownEscaped(design::TabulatedNote(table, column)) + "\n\n";
+    out += MarkdownEscaped(design::TableSource(table)) + "\n";
+    return out;
+}
+
+std::string TablesMarkdown(std::span<const design::Table> tables)
+{
+    std::string out;
+    for (const design::Table &table : tables) {
+        if (!out.empty())
+            out += "\n";
+        out += TableMarkdown(table);
+    }
+    return out;
+}
+
+} // namespace tavrelon::writers

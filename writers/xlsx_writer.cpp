@@ -1,0 +1,149 @@
+#include "xlsx_writer.h"
+
+#include "numeric_text.h"
+
+#include <xlsxwriter.h>
+
+#include <memory>
+
+namespace tavrelon::writers {
+namespace {
+
+constexpr lxw_row_t TitleRow = 0;
+constexpr lxw_row_t HeaderRow = 1;
+constexpr lxw_row_t FirstValueRow = 2;
+constexpr std::string_view DurationHeader = "历时（分钟）";
+constexpr std::string_view DurationAxis = "历时 t（分钟）";
+constexpr std::string_view IntensityAxis = "暴雨强度 q（升/秒·公顷）";
+
+struct Formats {
+    lxw_format *title;
+    lxw_format *header;
+    lxw_format *value;
+};
+
+bool IsValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x80           ? 1
+                                   : (byte >> 5) == 0x6  ? 2
+                                   : (byte >> 4) == 0xE  ? 3
+                                   : (byte >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// Every text of the table, for the check libxlsxwriter does not make.
+bool TextsAreUtf8(const design::Table &table)
+{
+    if (!IsValidUtf8(design::TableTitle(table)) || !IsValidUtf8(design::TableSource(table)))
+        return false;
+    for (const design::TableColumn &column : table.columns)
+        if (!IsValidUtf8(column.label))
+            return false;
+    return true;
+}
+
+// The double nearest to the shown text, so that Excel's "0.000" shows the
+// program's digits whatever rule made them.
+double ShownValue(const design::TableCell &cell)
+{
+    return ParseNumber(cell.text);
+}
+
+void AddChart(lxw_workbook *workbook, lxw_worksheet *sheet, const design::Table &table,
+              const std::string &sheetName, bool logAxes)
+{
+    lxw_chart *chart = workbook_add_chart(workbook, LXW_CHART_SCATTER_STRAIGHT);
+    const auto lastRow = static_cast<lxw_row_t>(FirstValueRow + table.durations.size() - 1);
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const auto column = static_cast<lxw_col_t>(c + 1);
+        lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
+        chart_series_set_categories(series, sheetName.c_str(), FirstValueRow, 0, lastRow, 0);
+        chart_series_set_values(series, sheetName.c_str(), FirstValueRow, column, lastRow, column);
+        chart_series_set_name_range(series, sheetName.c_str(), HeaderRow, column);
+    }
+    const std::string title = design::TableTitle(table);
+    chart_title_set_name(chart, title.c_str());
+    chart_axis_set_name(chart->x_axis, std::string(DurationAxis).c_str());
+    chart_axis_set_name(chart->y_axis, std::string(IntensityAxis).c_str());
+    if (logAxes) {
+        chart_axis_set_log_base(chart->x_axis, 10);
+        chart_axis_set_log_base(chart->y_axis, 10);
+    }
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_RIGHT);
+    lxw_chart_options placement{};
+    placement.x_scale = 1.6;
+    placement.y_scale = 1.8;
+    worksheet_insert_chart_opt(sheet, HeaderRow, static_cast<lxw_col_t>(table.columns.size() + 2),
+                               chart, &placement);
+}
+
+void WriteSheet(lxw_workbook *workbook, const Formats &formats, const design::Table &table,
+                bool logAxes)
+{
+    const std::string name(table.district->name);
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, name.c_str());
+    worksheet_write_string(sheet, TitleRow, 0, design::TableTitle(table).c_str(), formats.title);
+    worksheet_write_string(sheet, HeaderRow, 0, std::string(DurationHeader).c_str(),
+                           formats.header);
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const design::TableColumn &column = table.columns[c];
+        const auto col = static_cast<lxw_col_t>(c + 1);
+        worksheet_write_string(sheet, HeaderRow, col, column.label.c_str(), formats.header);
+        if (column.tabulated)
+            worksheet_write_comment(sheet, HeaderRow, col,
+                                    design::TabulatedNote(table, column).c_str());
+    }
+    for (std::size_t r = 0; r < table.durations.size(); ++r) {
+        const auto row = static_cast<lxw_row_t>(FirstValueRow + r);
+        worksheet_write_number(sheet, row, 0, table.durations[r], nullptr);
+        for (std::size_t c = 0; c < table.columns.size(); ++c)
+            worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c + 1),
+                                   ShownValue(table.cell(r, c)), formats.value);
+    }
+    const auto sourceRow = static_cast<lxw_row_t>(FirstValueRow + table.durations.size() + 1);
+    worksheet_write_string(sheet, sourceRow, 0, design::TableSource(table).c_str(), nullptr);
+    worksheet_set_column(sheet, 0, 0, 13, nullptr);
+    worksheet_set_column(sheet, 1, static_cast<lxw_col_t>(table.columns.size()), 10, nullptr);
+    worksheet_freeze_panes(sheet, FirstValueRow, 1);
+    AddChart(workbook, sheet, table, name, logAxes);
+}
+
+} // namespace
+
+design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, bool logAxes,
+                                      const std::string &path)
+{
+    for (const design::Table &table : tables)
+        if (!TextsAreUtf8(table))
+            return design::Failure{"表格的文字不是有效的 UTF-8，无法写入 XLSX。"};
+    lxw_workbook *workbook = workbook_new(path.c_str());
+    if (!workbook)
+        return design::Failure{"无法创建 XLSX 文件。"};
+    Formats formats{workbook_add_format(workbook), workbook_add_format(workbook),
+                    workbook_add_format(workbook)};
+    format_set_bold(formats.title);
+    format_set_font_size(formats.title, 12);
+    format_set_bold(formats.header);
+    format_set_align(formats.header, LXW_ALIGN_CENTER);
+    format_set_bottom(formats.header, LXW_BORDER_THIN);
+    format_set_num_format(formats.value, "0.000");
+    for (const design::Table &table : tables)
+        WriteSheet(workbook, formats, table, logAxes);
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR)
+        return design::Failure{std::string("写入 XLSX 失败：") + lxw_strerror(error) + "。"};
+    return true;
+}
+
+} // namespace tavrelon::writers
