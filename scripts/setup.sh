@@ -5,6 +5,10 @@ set -euo pipefail
 TAVRELON_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 REQUIRED_PACKAGES=(
     cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev fonts-wqy-microhei
+    # for the design toolkit: the command line, XLSX, pictures and its manual page
+    libcli11-dev libxlsxwriter-dev qt6-svg-dev help2man
+    # to read the toolkit's files back in the tests: openpyxl for XLSX, pdftotext for PDF
+    python3-openpyxl poppler-utils
     # for the packaging tests: the Debian package, the desktop files, a real
     # X server to start the installed program on, the Windows version record
     dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool binutils-mingw-w64-x86-64 python3

@@ -19,6 +19,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libqt6widgets6* ]] || fail "Depends lacks the Qt libraries found by shlibdeps"
+[[ $depends == *libxlsxwriter* ]] || fail "Depends lacks libxlsxwriter, which the XLSX module needs"
+[[ $depends == *libqt6svg6* ]] || fail "Depends lacks Qt SVG, which the picture module needs"
 [[ $depends == *"fonts-wqy-microhei | fonts-noto-cjk"* ]] || fail "Depends lacks a CJK font"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [[ $(dpkg-deb -f "$deb" Description) == *Guangzhou* ]] || fail "no Description"
@@ -26,13 +28,24 @@ echo "Depends: $depends"
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 id=org.example.tavrelon.Tavrelon
-for file in usr/bin/tavrelon \
+for file in usr/bin/tavrelon usr/bin/tavrelon-cli usr/share/man/man1/tavrelon-cli.1 \
             "usr/share/applications/$id.desktop" \
             "usr/share/metainfo/$id.metainfo.xml" \
             "usr/share/icons/hicolor/128x128/apps/$id.png" \
             "usr/share/icons/hicolor/scalable/apps/$id.svg"; do
     [ -e "$root/$file" ] || fail "$file is missing"
 done
+
+grep -q '<binary>tavrelon-cli</binary>' "$root/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the metadata does not list tavrelon-cli"
+
+# The installed command finds its modules where the package put them.
+cli="$root/usr/bin/tavrelon-cli"
+[ "$("$cli" q 越秀区 2 5 --method general)" = 505.812 ] || fail "the installed tavrelon-cli gives a wrong q"
+"$cli" table 越秀区 -o "$scratch/table.xlsx" || fail "the installed tavrelon-cli cannot write XLSX"
+env -u DISPLAY -u WAYLAND_DISPLAY "$cli" curves 越秀区 -o "$scratch/curves.png" ||
+    fail "the installed tavrelon-cli cannot draw without a display"
+[[ $(file -b "$scratch/curves.png") == "PNG image data, 960 x 640"* ]] || fail "the curves are not a 960 x 640 PNG"
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml"
