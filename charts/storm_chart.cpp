@@ -1,0 +1,43 @@
+#include "storm_chart.h"
+
+#include "numeric_text.h"
+
+namespace tavrelon::charts {
+namespace {
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Number(double x)
+{
+    return QString::fromStdString(NumberText(x));
+}
+
+} // namespace
+
+Chart StormChart(const design::Storm &storm)
+{
+    const design::StormInputs &in = storm.inputs;
+    Chart chart;
+    chart.title = Text(storm.district->name) + QStringLiteral("设计暴雨（P = ") +
+                  Text(design::PeriodLabel(in.P)) + QStringLiteral("，T = ") + Number(in.duration) +
+                  QStringLiteral(" 分钟，r = ") + Number(in.peak) + QStringLiteral("，") +
+                  Text(design::StormPatternLabel(in.pattern)) + QStringLiteral("）");
+    chart.x = {QStringLiteral("时间（分钟）"), AxisScale::Linear, AxisRange{0, in.duration}};
+    chart.y = {QStringLiteral("雨强（毫米/小时）"), AxisScale::Linear, std::nullopt};
+    chart.y2 = Axis{QStringLiteral("累计雨量（毫米）"), AxisScale::Linear, std::nullopt};
+
+    Series bars{QStringLiteral("雨强"), {}, SeriesKind::Bars, YAxisSide::Left};
+    Series cumulative{
+        QStringLiteral("累计雨量"), {QPointF(0, 0)}, SeriesKind::Line, YAxisSide::Right};
+    for (const design::StormStep &step : storm.steps) {
+        bars.points.emplace_back((step.start + step.end) / 2, step.millimetresPerHour);
+        cumulative.points.emplace_back(step.end, step.cumulative);
+    }
+    chart.series = {std::move(bars), std::move(cumulative)};
+    return chart;
+}
+
+} // namespace tavrelon::charts
