@@ -31,5 +31,6 @@ Subcommand RegisterDistricts(CLI::App &app);
 Subcommand RegisterIntensity(CLI::App &app);
 Subcommand RegisterTable(CLI::App &app);
 Subcommand RegisterCurves(CLI::App &app);
+Subcommand RegisterStorm(CLI::App &app);
 
 } // namespace tavrelon::cli

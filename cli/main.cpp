@@ -43,6 +43,7 @@ int main(int argc, char **argv)
         RegisterIntensity(app),
         RegisterTable(app),
         RegisterCurves(app),
+        RegisterStorm(app),
     };
     try {
         app.parse(argc, argv);
@@ -58,5 +59,5 @@ int main(int argc, char **argv)
     for (const Subcommand &subcommand : subcommands)
         if (subcommand.app->parsed())
             return subcommand.run();
-    return Fail(UsageError, "缺少子命令；可用：districts、q、table、curves。");
+    return Fail(UsageError, "缺少子命令；可用：districts、q、table、curves、storm。");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outcome.h"
+#include "storm.h"
 #include "table.h"
 
 #include <span>
@@ -25,6 +26,8 @@ struct RenderModule {
     design::Outcome<std::string> (*curves)(const design::Table &table, bool logAxes, int width,
                                            int height, PictureKind kind);
     design::Outcome<std::string> (*tablesPdf)(std::span<const design::Table> tables, bool logAxes);
+    design::Outcome<std::string> (*storm)(const design::Storm &storm, int width, int height,
+                                          PictureKind kind);
 };
 
 // Found beside the executable (the build tree) or in the installed module

@@ -11,7 +11,7 @@
 // Where a result goes: stdout, or a file written completely or not at all.
 namespace tavrelon::cli {
 
-enum class Format { Csv, Markdown, Xlsx, Pdf, Svg, Png };
+enum class Format { Csv, Markdown, Xlsx, Pdf, Svg, Png, Swmm };
 
 struct FormatInfo {
     Format format;
@@ -20,13 +20,14 @@ struct FormatInfo {
     bool binary;                // never to a terminal
 };
 
-inline constexpr std::array<FormatInfo, 6> Formats = {{
+inline constexpr std::array<FormatInfo, 7> Formats = {{
     {Format::Csv, "csv", ".csv", false},
     {Format::Markdown, "md", ".md", false},
     {Format::Xlsx, "xlsx", ".xlsx", true},
     {Format::Pdf, "pdf", ".pdf", true},
     {Format::Svg, "svg", ".svg", false},
     {Format::Png, "png", ".png", true},
+    {Format::Swmm, "swmm", ".inp", false}, // a fragment of a SWMM 5 input file
 }};
 
 const FormatInfo &InfoOf(Format format);

@@ -4,6 +4,7 @@
 
 #include "idf_chart.h"
 #include "render.h"
+#include "storm_chart.h"
 #include "tavrelon_info.h"
 
 #include <QtGlobal>
@@ -55,7 +56,15 @@ Outcome<std::string> TablesPdf(std::span<const tavrelon::design::Table> tables, 
     return tavrelon::charts::RenderTablePdf(tables, logAxes);
 }
 
-const tavrelon::cli::RenderModule Module{TAVRELON_VERSION_TEXT, &Curves, &TablesPdf};
+Outcome<std::string> Storm(const tavrelon::design::Storm &storm, int width, int height,
+                           tavrelon::cli::PictureKind kind)
+{
+    Prepare();
+    return tavrelon::charts::RenderChart(tavrelon::charts::StormChart(storm), FormatOf(kind),
+                                         QSize(width, height));
+}
+
+const tavrelon::cli::RenderModule Module{TAVRELON_VERSION_TEXT, &Curves, &TablesPdf, &Storm};
 
 } // namespace
 

@@ -59,6 +59,7 @@ int Run(const TableOptions &options)
     }
     case Format::Svg:
     case Format::Png:
+    case Format::Swmm:
         break;
     }
     return Fail(UsageError, "--format：表格不能输出为图片；请用 curves 子命令。");
