@@ -45,6 +45,18 @@ int main(int argc, char **argv)
         RegisterCurves(app),
         RegisterStorm(app),
     };
+    // CLI11 would only say that a subcommand is required.
+    if (argc > 1 && argv[1][0] != '-') {
+        std::string names;
+        bool known = false;
+        for (const CLI::App *sub : app.get_subcommands({})) {
+            known = known || sub->get_name() == argv[1];
+            names += (names.empty() ? "" : "、") + sub->get_name();
+        }
+        if (!known)
+            return Fail(UsageError,
+                        std::string("未知的子命令“") + argv[1] + "”；可用：" + names + "。");
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &e) {

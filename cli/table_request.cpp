@@ -30,15 +30,15 @@ design::Outcome<std::vector<design::Table>> BuildTables(const TableRequest &requ
     if (!method)
         return design::Failure{"--method：" + method.message()};
     std::vector<double> periods;
-    if (!request.periods.empty()) {
-        auto parsed = design::ParseNumberList(request.periods, "--periods");
+    if (request.periods) {
+        auto parsed = design::ParseNumberList(*request.periods, "--periods");
         if (!parsed)
             return design::Failure{parsed.message()};
         periods = std::move(*parsed);
     }
     std::vector<double> durations;
-    if (!request.durations.empty()) {
-        auto parsed = design::ParseNumberList(request.durations, "--durations");
+    if (request.durations) {
+        auto parsed = design::ParseNumberList(*request.durations, "--durations");
         if (!parsed)
             return design::Failure{parsed.message()};
         durations = std::move(*parsed);

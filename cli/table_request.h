@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@ struct TableRequest {
     std::string district;
     bool allDistricts = false;
     std::string method = "auto";
-    std::string periods;   // a LIST; empty for the district's fixed periods
-    std::string durations; // a LIST; empty for 1 to 200 minutes
+    std::optional<std::string> periods;   // a LIST; none for the district's fixed periods
+    std::optional<std::string> durations; // a LIST; none for 1 to 200 minutes
 };
 
 void AddTableOptions(CLI::App &sub, TableRequest &request, bool offerAll);

@@ -4,9 +4,45 @@
 #include "tavrelon_info.h"
 #include "xlsx_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-const tavrelon::cli::XlsxModule Module{TAVRELON_VERSION_TEXT, &tavrelon::writers::WriteTablesXlsx};
+// libxlsxwriter reports its own errors on stderr; the command says what went
+// wrong in one sentence of its own, so the library's lines are held back.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(::dup(STDERR_FILENO))
+    {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStderr()
+    {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr &) = delete;
+    QuietStderr &operator=(const QuietStderr &) = delete;
+
+private:
+    int saved_;
+};
+
+tavrelon::design::Outcome<bool> WriteTables(std::span<const tavrelon::design::Table> tables,
+                                            bool logAxes, const std::string &path)
+{
+    const QuietStderr quiet;
+    return tavrelon::writers::WriteTablesXlsx(tables, logAxes, path);
+}
+
+const tavrelon::cli::XlsxModule Module{TAVRELON_VERSION_TEXT, &WriteTables};
 
 } // namespace
 

@@ -4,7 +4,8 @@
 
 #include <xlsxwriter.h>
 
-#include <memory>
+#include <cerrno>
+#include <cstring>
 
 namespace tavrelon::writers {
 namespace {
@@ -140,10 +141,15 @@ design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, boo
     format_set_num_format(formats.value, "0.000");
     for (const design::Table &table : tables)
         WriteSheet(workbook, formats, table, logAxes);
+    errno = 0;
     const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR)
-        return design::Failure{std::string("写入 XLSX 失败：") + lxw_strerror(error) + "。"};
-    return true;
+    if (error == LXW_NO_ERROR)
+        return true;
+    // The zip layer leaves the system's reason in errno.
+    if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
+        return design::Failure{"写入 XLSX 失败：磁盘空间不足，未写入。"};
+    return design::Failure{std::string("写入 XLSX 失败：") +
+                           (errno != 0 ? std::strerror(errno) : lxw_strerror(error)) + "。"};
 }
 
 } // namespace tavrelon::writers

@@ -1,0 +1,281 @@
+"""tavrelon-cli end to end: output and exit code of each subcommand for good
+and bad arguments, files read back by readers that are not ours (openpyxl,
+pdftotext, an XML parser, zlib), and no partial file after a failure."""
+
+import csv
+import io
+import os
+import pty
+import resource
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+import zipfile
+import zlib
+
+CLI = sys.argv.pop(1)
+
+
+def run(*args, stdout=subprocess.PIPE, preexec_fn=None, cwd=None):
+    return subprocess.run([CLI, *args], stdout=stdout, stderr=subprocess.PIPE, preexec_fn=preexec_fn,
+                          cwd=cwd, env={k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")})
+
+
+def text(result):
+    return result.stdout.decode("utf-8")
+
+
+def complaint(result):
+    return result.stderr.decode("utf-8")
+
+
+# argv, exit code, what stdout is (exact) or what stderr says (a fragment)
+CASES = [
+    (["q", "越秀区", "2", "5", "--method", "general"], 0, "505.812\n", None),
+    (["q", "yuexiu", "10", "3"], 0, "738.356\n", None),  # the published table's value
+    (["q", "越秀", "１０", "3"], 0, "738.356\n", None),
+    (["q", "HUADU", "30", "1"], 0, "1017.910\n", None),
+    (["q", "番禺区", "2", "5"], 0, "456.083\n", None),
+    (["q", "越秀区", "2.5", "5"], 0, "543.110\n", None),
+    (["q", "越秀区", "2", "5.5"], 0, "512.190\n", None),
+    (["q", "广州", "2", "5"], 2, None, "越秀区（yuexiu）"),
+    (["q", "越秀区", "2年", "5"], 2, None, "重现期 P"),
+    (["q", "越秀区", "1e3", "5"], 2, None, "重现期 P"),
+    (["q", "越秀区", "0", "5"], 2, None, "重现期 P"),
+    (["q", "越秀区", "-2", "5"], 2, None, "重现期 P"),
+    (["q", "越秀区", "2", "0"], 2, None, "降雨历时 t"),
+    (["q", "越秀区", "2", "", ], 2, None, "降雨历时 t"),
+    (["q", "越秀区", "2", "9" * 400], 2, None, "降雨历时 t"),  # beyond any double
+    (["q", "越秀区", "2.5", "5", "--method", "single"], 2, None, "重现期 P"),
+    (["q", "越秀区", "2", "5", "--method", "interval"], 2, None, "重现期 P"),
+    (["q", "越秀区", "2", "5.5", "--method", "table"], 2, None, "降雨历时 t"),
+    (["q", "番禺区", "2", "5", "--method", "table"], 2, None, "地区"),
+    (["q", "越秀区", "2", "5", "--method", "best"], 2, None, "--method"),
+    (["q", "越秀区", "2"], 2, None, "T"),
+    (["q", "越秀区", "2", "5", "6"], 2, None, "6"),
+    (["q", "越秀区", "2", "table"], 2, None, "降雨历时 t"),  # a subcommand's name is an argument here
+    (["table", "越秀区", "--durations", "5-"], 2, None, "--durations"),
+    (["table", "越秀区", "--durations", "10-5"], 2, None, "--durations"),
+    (["table", "越秀区", "--durations", "0"], 2, None, "--durations"),
+    (["table", "越秀区", "--durations", "1-1000000000"], 2, None, "10000"),
+    (["table", "越秀区", "--periods", ""], 2, None, "--periods"),
+    (["table", "越秀区", "--format", "docx"], 2, None, "--format"),
+    (["table", "越秀区", "--all"], 2, None, "--all"),
+    (["table"], 2, None, "DISTRICT"),
+    (["table", "--all", "--method", "single"], 2, None, "番禺区"),
+    (["table", "越秀区", "--method", "table", "--durations", "5.5"], 2, None, "降雨历时 t"),
+    (["curves", "越秀区", "--size", "10x10"], 2, None, "--size"),
+    (["curves", "越秀区", "--size", "wide"], 2, None, "--size"),
+    (["curves", "越秀区", "--format", "csv"], 2, None, "--format"),
+    (["frobnicate"], 2, None, "frobnicate"),
+    ([], 2, None, ""),
+]
+
+
+class Subcommands(unittest.TestCase):
+    def test_output_and_exit_code(self):
+        for argv, code, out, says in CASES:
+            with self.subTest(argv=argv):
+                result = run(*argv)
+                self.assertEqual(result.returncode, code, complaint(result))
+                if out is not None:
+                    self.assertEqual(text(result), out)
+                    self.assertEqual(result.stderr, b"")
+                if says is not None:
+                    self.assertEqual(result.stdout, b"")
+                    lines = complaint(result).splitlines()
+                    self.assertEqual(len(lines), 1, lines)  # one sentence, no trace
+                    self.assertTrue(lines[0].startswith("tavrelon-cli: "), lines[0])
+                    self.assertIn(says, lines[0])
+
+    def test_explain_follows_the_value(self):
+        lines = text(run("q", "越秀区", "0.6", "5", "--method", "interval", "--explain")).splitlines()
+        self.assertRegex(lines[0], r"^\d+\.\d{3}$")
+        explanation = "\n".join(lines[1:])
+        for fragment in ("重现期区间公式", "167·A1", "穗水〔2011〕214号", "穗水规字〔2018〕5号"):
+            self.assertIn(fragment, explanation)
+
+    def test_districts_lists_names_pinyin_and_methods(self):
+        rows = [line.split("\t") for line in text(run("districts")).splitlines()]
+        self.assertEqual(len(rows), 12)
+        self.assertIn(["番禺区", "番禺", "panyu", "general"], rows)
+        self.assertIn(["从化区", "从化", "conghua", "table,single,interval,general"], rows)
+
+    def test_help_and_version(self):
+        for argv in (["--help"], ["q", "--help"], ["table", "--help"], ["curves", "--help"], ["districts", "--help"]):
+            with self.subTest(argv=argv):
+                result = run(*argv)
+                self.assertEqual(result.returncode, 0)
+                self.assertIn("Usage", text(result))
+                if len(argv) == 2:
+                    self.assertIn("示例：tavrelon-cli " + argv[0], text(result))
+        self.assertRegex(text(run("--version")), r"^tavrelon-cli \d+\.\d+\n$")
+
+
+def csv_rows(data):
+    return list(csv.reader(io.StringIO(data.decode("utf-8"), newline="")))
+
+
+class Tables(unittest.TestCase):
+    def test_published_table_of_a_central_district(self):
+        rows = csv_rows(run("table", "越秀区", "--format", "csv").stdout)
+        self.assertEqual(len(rows), 201)
+        self.assertEqual(rows[0], ["历时（分钟）", "0.25 年", "0.33 年", "0.50 年", "1 年", "2 年", "3 年", "5 年",
+                                   "10 年", "20 年", "50 年", "100 年"])
+        self.assertEqual([r[0] for r in rows[1:]], [str(t) for t in range(1, 201)])
+        # The 1-year and 10-year columns are the published series, not the formula.
+        self.assertEqual(rows[3][4], "497.400")
+        self.assertEqual(rows[3][8], "738.356")
+        self.assertEqual(rows[200][8], "108.625")
+        for t in (1, 5, 120):
+            self.assertEqual(rows[t][5], text(run("q", "越秀区", "2", str(t))).strip())
+
+    def test_bom_and_stdout_equal_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "t.csv")
+            self.assertEqual(run("table", "花都区", "--bom", "-o", path).returncode, 0)
+            with open(path, "rb") as f:
+                written = f.read()
+        self.assertTrue(written.startswith(b"\xef\xbb\xbf"))
+        self.assertEqual(written, run("table", "花都区", "--bom", "-o", "-").stdout)
+
+    def test_all_districts_one_after_another(self):
+        data = text(run("table", "--all", "--durations", "5,10"))
+        titles = [line for line in data.splitlines() if "暴雨强度计算表" in line]
+        self.assertEqual(len(titles), 11)
+        self.assertTrue(titles[0].startswith("越秀区"))
+
+    def test_markdown_has_title_table_and_source(self):
+        data = text(run("table", "越秀区", "--durations", "5-15/5", "--format", "md"))
+        self.assertIn("越秀区暴雨强度计算表（升/秒·公顷，按公布计算图表取值）", data)
+        self.assertIn("| 10 | ", data)
+        self.assertIn("穗水〔2011〕214号", data.splitlines()[-1])
+
+
+class Files(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def test_xlsx_read_back_with_openpyxl(self):
+        import openpyxl
+        path = self.path("all.xlsx")
+        result = run("table", "--all", "-o", path)
+        self.assertEqual(result.returncode, 0, complaint(result))
+        book = openpyxl.load_workbook(path)
+        self.assertEqual(book.sheetnames[0], "越秀区")
+        self.assertEqual(len(book.sheetnames), 11)
+        sheet = book["越秀区"]
+        self.assertEqual(sheet.freeze_panes, "B3")
+        expected = csv_rows(run("table", "越秀区").stdout)
+        for row in range(1, 201):
+            for column in range(1, 12):
+                cell = sheet.cell(row=row + 2, column=column + 1)
+                self.assertIsInstance(cell.value, (int, float))  # a number, not a text
+                self.assertEqual(cell.value, float(expected[row][column]))
+                self.assertEqual(cell.number_format, "0.000")
+        self.assertIn("表列值", sheet["E2"].comment.text)  # the 1-year column
+        self.assertIsNone(sheet["F2"].comment)
+        with zipfile.ZipFile(path) as archive:
+            charts = [n for n in archive.namelist() if n.startswith("xl/charts/chart")]
+        self.assertEqual(len(charts), 11)
+
+    def test_pdf_read_back_with_pdftotext(self):
+        path = self.path("t.pdf")
+        self.assertEqual(run("table", "越秀区", "-o", path).returncode, 0)
+        extracted = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, check=True).stdout.decode()
+        self.assertIn("越秀区暴雨强度计算表", extracted)
+        self.assertIn("738.356", extracted)
+        self.assertIn("108.625", extracted)
+
+    def test_svg_has_a_view_box_and_a_line_per_period(self):
+        result = run("curves", "越秀区", "--periods", "1,2,5,10", "--log", "-o", "-")
+        self.assertEqual(result.returncode, 0, complaint(result))
+        root = ET.fromstring(result.stdout)
+        self.assertEqual(root.get("viewBox"), "0 0 960 640")
+        # A curve is a polyline through all 200 durations; markers are small ones.
+        curves = [e for e in root.iter() if e.tag.endswith("polyline") and len(e.get("points").split()) == 200]
+        self.assertEqual(len(curves), 4)
+
+    def test_png_has_the_size_asked_for_and_is_not_blank(self):
+        path = self.path("c.png")
+        self.assertEqual(run("curves", "花都区", "--size", "640x480", "-o", path).returncode, 0)
+        with open(path, "rb") as f:
+            data = f.read()
+        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+        width, height = struct.unpack(">II", data[16:24])
+        self.assertEqual((width, height), (640, 480))
+        at, idat = 8, b""
+        while at < len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            if kind == b"IDAT":
+                idat += data[at + 8:at + 8 + length]
+            at += 12 + length
+        self.assertGreater(len(set(zlib.decompress(idat))), 16)
+
+    def test_binary_formats_are_refused_on_a_terminal(self):
+        controller, terminal = pty.openpty()
+        try:
+            for argv in (["table", "越秀区", "--format", "xlsx"], ["curves", "越秀区", "--format", "png"]):
+                result = run(*argv, stdout=terminal)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("终端", complaint(result))
+        finally:
+            os.close(controller)
+            os.close(terminal)
+
+    def test_a_failure_leaves_no_file_and_keeps_an_old_one(self):
+        kept = self.path("kept.csv")
+        with open(kept, "w") as f:
+            f.write("old")
+
+        def tiny_file_limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+        cases = [
+            (["table", "越秀区", "--durations", "5-", "-o", kept], 2, None),
+            (["table", "越秀区", "-o", kept], 1, tiny_file_limit),  # the disk fills up
+            (["table", "--all", "-o", self.path("all.xlsx")], 1, tiny_file_limit),
+            (["table", "--all", "-o", self.path("all.pdf")], 1, tiny_file_limit),
+            (["table", "越秀区", "-o", self.path("missing/t.csv")], 1, None),
+            (["curves", "越秀区", "-o", self.path("missing/c.png")], 1, None),
+        ]
+        for argv, code, limit in cases:
+            with self.subTest(argv=argv):
+                result = run(*argv, preexec_fn=limit)
+                self.assertEqual(result.returncode, code, complaint(result))
+                self.assertEqual(len(complaint(result).splitlines()), 1, complaint(result))
+                self.assertEqual(sorted(os.listdir(self.folder)), ["kept.csv"])
+                with open(kept) as f:
+                    self.assertEqual(f.read(), "old")
+        self.assertIn("磁盘空间不足", complaint(run("table", "越秀区", "-o", kept, preexec_fn=tiny_file_limit)))
+        self.assertIn("文件夹不存在", complaint(run("table", "越秀区", "-o", self.path("missing/t.csv"))))
+
+    @unittest.skipIf(os.geteuid() == 0, "root writes anywhere")
+    def test_a_read_only_folder_is_named(self):
+        os.chmod(self.folder, 0o555)
+        try:
+            result = run("table", "越秀区", "-o", self.path("t.csv"))
+        finally:
+            os.chmod(self.folder, 0o755)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("没有写入权限", complaint(result))
+
+    def test_stdout_failure_is_reported(self):
+        with open("/dev/full", "wb") as full:
+            result = run("table", "越秀区", stdout=full)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("标准输出", complaint(result))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)
