@@ -1,0 +1,348 @@
+#include "curves_tab.h"
+
+#include "chart_view.h"
+#include "export.h"
+#include "idf_chart.h"
+#include "number_list.h"
+#include "qt_text.h"
+#include "render.h"
+#include "table_model.h"
+#include "text_writers.h"
+#include "xlsx_writer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tavrelon::companion {
+namespace {
+
+constexpr std::array CurvesFormats = {ExportFormat::Xlsx, ExportFormat::Csv, ExportFormat::Markdown,
+                                      ExportFormat::Pdf,  ExportFormat::Svg, ExportFormat::Png};
+
+constexpr int PeriodColumns = 3;
+
+QLineEdit *NumberEdit(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setMaximumWidth(80);
+    return edit;
+}
+
+} // namespace
+
+CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CurvesTab"));
+
+    // Created in the order Tab should visit them.
+    auto *choices = new QGroupBox(QStringLiteral("选择"), this);
+    choices->setObjectName(QStringLiteral("ChoicesGroup"));
+    districtBox_ = new QComboBox(choices);
+    districtBox_->setObjectName(QStringLiteral("DistrictBox"));
+    for (const design::District &district : design::Districts)
+        districtBox_->addItem(ToQString(district.name));
+    methodBox_ = new QComboBox(choices);
+    methodBox_->setObjectName(QStringLiteral("MethodBox"));
+    for (const design::MethodInfo &method : design::Methods)
+        methodBox_->addItem(ToQString(method.label));
+    auto *choicesForm = new QFormLayout(choices);
+    choicesForm->addRow(QStringLiteral("行政区(&D)："), districtBox_);
+    choicesForm->addRow(QStringLiteral("计算方法(&M)："), methodBox_);
+
+    auto *periods = new QGroupBox(QStringLiteral("重现期 P（年）"), this);
+    periods->setObjectName(QStringLiteral("PeriodsGroup"));
+    auto *periodsLayout = new QVBoxLayout(periods);
+    periodGrid_ = new QGridLayout;
+    periodsLayout->addLayout(periodGrid_);
+    otherPeriodsEdit_ = new QLineEdit(periods);
+    otherPeriodsEdit_->setObjectName(QStringLiteral("OtherPeriodsEdit"));
+    otherPeriodsEdit_->setPlaceholderText(QStringLiteral("如 3, 7.5"));
+    auto *otherLabel = new QLabel(QStringLiteral("其他重现期(&O)："), periods);
+    otherLabel->setBuddy(otherPeriodsEdit_);
+    periodsLayout->addWidget(otherLabel);
+    periodsLayout->addWidget(otherPeriodsEdit_);
+
+    auto *durations = new QGroupBox(QStringLiteral("降雨历时 t（分钟）"), this);
+    durations->setObjectName(QStringLiteral("DurationsGroup"));
+    durationFromEdit_ =
+        NumberEdit(QStringLiteral("DurationFromEdit"), QStringLiteral("1"), durations);
+    durationToEdit_ =
+        NumberEdit(QStringLiteral("DurationToEdit"), QStringLiteral("200"), durations);
+    durationStepEdit_ =
+        NumberEdit(QStringLiteral("DurationStepEdit"), QStringLiteral("1"), durations);
+    auto *durationsForm = new QFormLayout(durations);
+    durationsForm->addRow(QStringLiteral("从(&F)："), durationFromEdit_);
+    durationsForm->addRow(QStringLiteral("到(&T)："), durationToEdit_);
+    durationsForm->addRow(QStringLiteral("步长(&S)："), durationStepEdit_);
+
+    logAxesBox_ = new QCheckBox(QStringLiteral("对数坐标(&L)"), this);
+    logAxesBox_->setObjectName(QStringLiteral("LogAxesBox"));
+    exportButton_ = new QPushButton(QStringLiteral("导出(&E)…"), this);
+    exportButton_->setObjectName(QStringLiteral("ExportButton"));
+    copyButton_ = new QPushButton(QStringLiteral("复制(&C)"), this);
+    copyButton_->setObjectName(QStringLiteral("CopyButton"));
+
+    titleLabel_ = new QLabel(this);
+    titleLabel_->setObjectName(QStringLiteral("TitleLabel"));
+    titleLabel_->setWordWrap(true);
+    model_ = new CalculationTableModel(this);
+    model_->setObjectName(QStringLiteral("TableModel"));
+    tableView_ = new QTableView(this);
+    tableView_->setObjectName(QStringLiteral("TableView"));
+    tableView_->setModel(model_);
+    tableView_->verticalHeader()->hide();
+    tableView_->horizontalHeader()->setDefaultSectionSize(72);
+    chartView_ = new ChartView(
+        [this](const charts::Series &series, QPointF point) {
+            // The table's own text, so the tooltip never disagrees with it.
+            const auto &table = model_->table();
+            const auto column = std::find_if(
+                table->columns.begin(), table->columns.end(),
+                [&](const design::TableColumn &c) { return ToQString(c.label) == series.label; });
+            const auto row = std::find(table->durations.begin(), table->durations.end(), point.x());
+            const QString q =
+                column != table->columns.end() && row != table->durations.end()
+                    ? ToQString(table
+                                    ->cell(std::size_t(row - table->durations.begin()),
+                                           std::size_t(column - table->columns.begin()))
+                                    .text)
+                    : QString::number(point.y(), 'f', 3);
+            return QStringLiteral("重现期 ") + series.label + QStringLiteral("，t = ") +
+                   ToQString(writers::NumberCell(point.x())) + QStringLiteral(" 分钟，q = ") + q +
+                   QStringLiteral(" 升/秒·公顷");
+        },
+        this);
+    chartView_->setObjectName(QStringLiteral("ChartView"));
+
+    auto *controls = new QVBoxLayout;
+    controls->addWidget(choices);
+    controls->addWidget(periods);
+    controls->addWidget(durations);
+    controls->addWidget(logAxesBox_);
+    controls->addStretch();
+    controls->addWidget(exportButton_);
+    controls->addWidget(copyButton_);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("TableChartSplitter"));
+    splitter->addWidget(tableView_);
+    splitter->addWidget(chartView_);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setChildrenCollapsible(false);
+    auto *view = new QVBoxLayout;
+    view->addWidget(titleLabel_);
+    view->addWidget(splitter, 1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addLayout(view, 1);
+
+    fillPeriodBoxes();
+    wireControls();
+    refresh();
+}
+
+void CurvesTab::wireControls()
+{
+    connect(districtBox_, &QComboBox::currentIndexChanged, this, &CurvesTab::districtBoxChanged);
+    connect(methodBox_, &QComboBox::currentIndexChanged, this, &CurvesTab::refresh);
+    connect(otherPeriodsEdit_, &QLineEdit::textChanged, this, &CurvesTab::refresh);
+    connect(durationFromEdit_, &QLineEdit::textChanged, this, &CurvesTab::refresh);
+    connect(durationToEdit_, &QLineEdit::textChanged, this, &CurvesTab::refresh);
+    connect(durationStepEdit_, &QLineEdit::textChanged, this, &CurvesTab::refresh);
+    connect(logAxesBox_, &QCheckBox::toggled, this, &CurvesTab::refresh);
+    connect(exportButton_, &QPushButton::clicked, this, &CurvesTab::exportButtonClicked);
+    connect(copyButton_, &QPushButton::clicked, this, &CurvesTab::copyButtonClicked);
+}
+
+// The boxes offer the district's fixed periods; a period the user unticked
+// stays unticked when another district offers it too.
+void CurvesTab::fillPeriodBoxes()
+{
+    for (QCheckBox *box : periodBoxes_)
+        delete box;
+    periodBoxes_.clear();
+    const design::District &district = design::Districts[std::size_t(districtBox_->currentIndex())];
+    QWidget *previous = methodBox_;
+    for (const double period : design::DefaultPeriods(district)) {
+        auto *box = new QCheckBox(ToQString(design::PeriodLabel(period)));
+        box->setObjectName(QStringLiteral("Period_") + ToQString(writers::NumberCell(period)));
+        box->setProperty("period", period);
+        box->setChecked(std::find(uncheckedPeriods_.begin(), uncheckedPeriods_.end(), period) ==
+                        uncheckedPeriods_.end());
+        const int position = int(periodBoxes_.size());
+        periodGrid_->addWidget(box, position / PeriodColumns, position % PeriodColumns);
+        setTabOrder(previous, box);
+        previous = box;
+        connect(box, &QCheckBox::toggled, this, [this, box, period](bool checked) {
+            std::erase(uncheckedPeriods_, period);
+            if (!checked)
+                uncheckedPeriods_.push_back(period);
+            refresh();
+        });
+        periodBoxes_.push_back(box);
+    }
+    setTabOrder(previous, otherPeriodsEdit_);
+}
+
+void CurvesTab::districtBoxChanged()
+{
+    fillPeriodBoxes();
+    refresh();
+}
+
+design::Outcome<std::vector<double>> CurvesTab::chosenPeriods() const
+{
+    std::vector<double> periods;
+    for (const QCheckBox *box : periodBoxes_)
+        if (box->isChecked())
+            periods.push_back(box->property("period").toDouble());
+    if (!otherPeriodsEdit_->text().trimmed().isEmpty()) {
+        auto others = design::ParseNumberList(ToUtf8(otherPeriodsEdit_->text()), "其他重现期");
+        if (!others)
+            return design::Failure{others.message()};
+        periods.insert(periods.end(), others->begin(), others->end());
+    }
+    if (periods.empty())
+        return design::Failure{"重现期 P：请至少选择一个重现期。"};
+    std::sort(periods.begin(), periods.end());
+    periods.erase(std::unique(periods.begin(), periods.end()), periods.end());
+    return periods;
+}
+
+design::Outcome<std::vector<double>> CurvesTab::chosenDurations() const
+{
+    const auto from = design::ParseStrictNumber(ToUtf8(durationFromEdit_->text()), "历时起点");
+    if (!from)
+        return design::Failure{from.message()};
+    const auto to = design::ParseStrictNumber(ToUtf8(durationToEdit_->text()), "历时终点");
+    if (!to)
+        return design::Failure{to.message()};
+    const auto step = design::ParseStrictNumber(ToUtf8(durationStepEdit_->text()), "历时步长");
+    if (!step)
+        return design::Failure{step.message()};
+    if (!(*from > 0))
+        return design::Failure{"历时起点：应大于 0 分钟。"};
+    if (!(*to >= *from))
+        return design::Failure{"历时终点：应不小于起点。"};
+    if (!(*step > 0))
+        return design::Failure{"历时步长：应大于 0 分钟。"};
+    const double count = std::floor((*to - *from) / *step + 1e-9) + 1;
+    if (count > double(design::MaxListValues))
+        return design::Failure{"降雨历时 t：最多 " + std::to_string(design::MaxListValues) +
+                               " 个，请加大步长或缩小范围。"};
+    std::vector<double> durations;
+    // From the index, not by adding steps up, so 0.1 steps stay on their values.
+    for (int i = 0; i < int(count); ++i)
+        durations.push_back(*from + i * *step);
+    return durations;
+}
+
+void CurvesTab::refresh()
+{
+    const design::District &district = design::Districts[std::size_t(districtBox_->currentIndex())];
+    const design::Method method = design::Methods[std::size_t(methodBox_->currentIndex())].method;
+    const auto periods = chosenPeriods();
+    if (!periods)
+        return show(design::Failure{periods.message()});
+    const auto durations = chosenDurations();
+    if (!durations)
+        return show(design::Failure{durations.message()});
+    show(design::BuildTable(district, method, *periods, *durations));
+}
+
+void CurvesTab::show(design::Outcome<design::Table> table)
+{
+    if (table) {
+        titleLabel_->setText(ToQString(design::TableTitle(*table)));
+        status_ = ToQString(design::TableSource(*table));
+        chartView_->setChart(charts::IdfChart(*table, logAxesBox_->isChecked()));
+        model_->setTable(std::move(*table));
+    } else {
+        titleLabel_->clear();
+        status_ = ToQString(table.message());
+        chartView_->setChart(std::nullopt);
+        model_->setTable(std::nullopt);
+    }
+    exportButton_->setEnabled(bool(table));
+    copyButton_->setEnabled(bool(table));
+    emit statusChanged(status_);
+}
+
+QString CurvesTab::defaultExportName() const
+{
+    return districtBox_->currentText() + QStringLiteral("_计算图表.xlsx");
+}
+
+bool CurvesTab::exportTo(const QString &path)
+{
+    if (!model_->table())
+        return false;
+    const design::Table &table = *model_->table();
+    const std::span<const design::Table> tables(&table, 1);
+    const bool logAxes = logAxesBox_->isChecked();
+    const auto format = FormatOfPath(path, CurvesFormats);
+    if (!format) {
+        ShowExportFailure(this, UnknownFormatMessage(path, CurvesFormats));
+        return false;
+    }
+    std::optional<QString> failure;
+    switch (*format) {
+    case ExportFormat::Xlsx:
+        failure = SaveThroughFile(path, [&](const std::string &temporary) {
+            return writers::WriteTablesXlsx(tables, logAxes, temporary);
+        });
+        break;
+    case ExportFormat::Csv:
+        failure = SaveBytes(path, std::string(writers::Utf8Bom) + writers::TableCsv(table));
+        break;
+    case ExportFormat::Markdown:
+        failure = SaveBytes(path, writers::TableMarkdown(table));
+        break;
+    case ExportFormat::Pdf:
+        failure = SaveRendered(path, charts::RenderTablePdf(tables, logAxes));
+        break;
+    case ExportFormat::Svg:
+        failure = SaveRendered(path, charts::RenderChart(*chartView_->chart(),
+                                                         charts::PictureFormat::Svg, PictureSize));
+        break;
+    case ExportFormat::Png:
+        failure = SaveRendered(path, charts::RenderChart(*chartView_->chart(),
+                                                         charts::PictureFormat::Png, PictureSize));
+        break;
+    }
+    if (failure)
+        ShowExportFailure(this, *failure);
+    return !failure;
+}
+
+void CurvesTab::exportButtonClicked()
+{
+    const QString path = AskExportPath(this, defaultExportName(), CurvesFormats);
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+void CurvesTab::copyButtonClicked()
+{
+    CopyToClipboard(TabSeparated(*model_), chartView_->picture());
+}
+
+} // namespace tavrelon::companion
