@@ -1,6 +1,8 @@
 #include "charts_window.h"
 
+#include "comparison_tab.h"
 #include "curves_tab.h"
+#include "storm_tab.h"
 
 #include <QStatusBar>
 #include <QTabWidget>
@@ -14,20 +16,36 @@ ChartsWindow::ChartsWindow(QWidget *parent) : QMainWindow(parent)
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("Tabs"));
     curvesTab_ = new CurvesTab(tabs_);
+    comparisonTab_ = new ComparisonTab(tabs_);
+    stormTab_ = new StormTab(tabs_);
     tabs_->addTab(curvesTab_, QStringLiteral("计算图表"));
+    tabs_->addTab(comparisonTab_, QStringLiteral("公式与图表对照"));
+    tabs_->addTab(stormTab_, QStringLiteral("设计雨型"));
     setCentralWidget(tabs_);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     resize(1200, 760);
 
-    connect(tabs_, &QTabWidget::currentChanged, this, &ChartsWindow::tabsCurrentChanged);
-    connect(curvesTab_, &CurvesTab::statusChanged, this, &ChartsWindow::tabsCurrentChanged);
-    tabsCurrentChanged();
+    wireTabs();
+    showCurrentStatus();
 }
 
-void ChartsWindow::tabsCurrentChanged()
+void ChartsWindow::wireTabs()
 {
-    if (tabs_->currentWidget() == curvesTab_)
+    connect(tabs_, &QTabWidget::currentChanged, this, &ChartsWindow::showCurrentStatus);
+    connect(curvesTab_, &CurvesTab::statusChanged, this, &ChartsWindow::showCurrentStatus);
+    connect(comparisonTab_, &ComparisonTab::statusChanged, this, &ChartsWindow::showCurrentStatus);
+    connect(stormTab_, &StormTab::statusChanged, this, &ChartsWindow::showCurrentStatus);
+}
+
+void ChartsWindow::showCurrentStatus()
+{
+    const QWidget *current = tabs_->currentWidget();
+    if (current == curvesTab_)
         statusBar()->showMessage(curvesTab_->status());
+    else if (current == comparisonTab_)
+        statusBar()->showMessage(comparisonTab_->status());
+    else if (current == stormTab_)
+        statusBar()->showMessage(stormTab_->status());
 }
 
 } // namespace tavrelon::companion

@@ -18,13 +18,19 @@ class ChartsWindow : public QMainWindow {
 public:
     explicit ChartsWindow(QWidget *parent = nullptr);
 
+    QTabWidget *tabs() const { return tabs_; }
     CurvesTab *curvesTab() const { return curvesTab_; }
+    ComparisonTab *comparisonTab() const { return comparisonTab_; }
+    StormTab *stormTab() const { return stormTab_; }
 
 private:
-    void tabsCurrentChanged();
+    void wireTabs();
+    void showCurrentStatus();
 
     QTabWidget *tabs_;
     CurvesTab *curvesTab_;
+    ComparisonTab *comparisonTab_;
+    StormTab *stormTab_;
 };
 
 } // namespace tavrelon::companion

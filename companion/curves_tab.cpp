@@ -320,12 +320,10 @@ bool CurvesTab::exportTo(const QString &path)
         failure = SaveRendered(path, charts::RenderTablePdf(tables, logAxes));
         break;
     case ExportFormat::Svg:
-        failure = SaveRendered(path, charts::RenderChart(*chartView_->chart(),
-                                                         charts::PictureFormat::Svg, PictureSize));
-        break;
     case ExportFormat::Png:
-        failure = SaveRendered(path, charts::RenderChart(*chartView_->chart(),
-                                                         charts::PictureFormat::Png, PictureSize));
+        failure = SaveChart(path, *format, *chartView_->chart());
+        break;
+    case ExportFormat::Swmm:
         break;
     }
     if (failure)

@@ -1,6 +1,7 @@
 #include "export.h"
 
 #include "qt_text.h"
+#include "render.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -138,6 +139,16 @@ std::optional<QString> SaveRendered(const QString &path, const design::Outcome<s
     if (!bytes)
         return ToQString(bytes.message());
     return SaveBytes(path, *bytes);
+}
+
+std::optional<QString> SaveChart(const QString &path, ExportFormat format,
+                                 const charts::Chart &chart)
+{
+    const charts::PictureFormat picture = format == ExportFormat::Svg ? charts::PictureFormat::Svg
+                                          : format == ExportFormat::Png
+                                              ? charts::PictureFormat::Png
+                                              : charts::PictureFormat::Pdf;
+    return SaveRendered(path, charts::RenderChart(chart, picture, PictureSize));
 }
 
 QString UnknownFormatMessage(const QString &path, std::span<const ExportFormat> offered)

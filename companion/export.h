@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart.h"
 #include "outcome.h"
 
 #include <QSize>
@@ -20,7 +21,7 @@ class QWidget;
 // could also have written, or copy it for a spreadsheet or a report.
 namespace tavrelon::companion {
 
-enum class ExportFormat { Xlsx, Csv, Markdown, Pdf, Svg, Png };
+enum class ExportFormat { Xlsx, Csv, Markdown, Pdf, Svg, Png, Swmm };
 
 struct ExportFormatInfo {
     ExportFormat format;
@@ -28,13 +29,14 @@ struct ExportFormatInfo {
     std::string_view filter;    // as the file dialog offers it
 };
 
-inline constexpr std::array<ExportFormatInfo, 6> ExportFormats = {{
+inline constexpr std::array<ExportFormatInfo, 7> ExportFormats = {{
     {ExportFormat::Xlsx, "xlsx", "Excel 工作簿（*.xlsx）"},
     {ExportFormat::Csv, "csv", "CSV 表格，Excel 可直接打开（*.csv）"},
     {ExportFormat::Markdown, "md", "Markdown 文本（*.md）"},
     {ExportFormat::Pdf, "pdf", "PDF 文档（*.pdf）"},
     {ExportFormat::Svg, "svg", "SVG 矢量图（*.svg）"},
     {ExportFormat::Png, "png", "PNG 图片（*.png）"},
+    {ExportFormat::Swmm, "inp", "SWMM 5 雨量计片段（*.inp）"},
 }};
 
 // The size of an exported or copied picture, as the command line draws it.
@@ -60,6 +62,10 @@ std::optional<QString> SaveThroughFile(const QString &path, const FileProducer &
 
 // The same for bytes a renderer may have failed to make.
 std::optional<QString> SaveRendered(const QString &path, const design::Outcome<std::string> &bytes);
+
+// The chart as an SVG, PNG or PDF picture of PictureSize.
+std::optional<QString> SaveChart(const QString &path, ExportFormat format,
+                                 const charts::Chart &chart);
 
 // The sentence for a file name whose extension the view does not offer.
 QString UnknownFormatMessage(const QString &path, std::span<const ExportFormat> offered);

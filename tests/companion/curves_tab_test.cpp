@@ -28,7 +28,7 @@ private:
 
     template <class T> T *child(const char *name) const
     {
-        return window_->findChild<T *>(QString::fromLatin1(name));
+        return window_->curvesTab()->findChild<T *>(QString::fromLatin1(name));
     }
     const companion::CalculationTableModel *model() const
     {
