@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -138,7 +139,8 @@ void ComparisonTab::pairBoxChanged()
         emit statusChanged(status_);
         return;
     }
-    title_ = ToQString(district().name) + ToQString(design::PeriodLabel(period())) +
+    title_ = ToQString(district().name) + QStringLiteral("，重现期 ") +
+             ToQString(design::PeriodLabel(period())) +
              QStringLiteral("：公布图表与单一重现期公式之差");
     charts::Chart chart;
     chart.title = title_;
@@ -170,6 +172,10 @@ void ComparisonTab::pairBoxChanged()
                            ToQString(tabulated->cell(largest, 0).text) + QStringLiteral("，公式 ") +
                            ToQString(formula->cell(largest, 0).text) + QStringLiteral("）。"));
     model_->setRows(std::move(rows));
+    // Four columns always fit: the difference is what the tab is about.
+    tableView_->setMinimumWidth(tableView_->horizontalHeader()->length() +
+                                tableView_->verticalScrollBar()->sizeHint().width() +
+                                2 * tableView_->frameWidth());
     chartView_->setChart(std::move(chart));
     status_ = ToQString(design::TableSource(*tabulated));
     emit statusChanged(status_);

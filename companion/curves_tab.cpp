@@ -143,8 +143,8 @@ CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
     splitter->setObjectName(QStringLiteral("TableChartSplitter"));
     splitter->addWidget(tableView_);
     splitter->addWidget(chartView_);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     auto *view = new QVBoxLayout;
     view->addWidget(titleLabel_);
