@@ -80,7 +80,7 @@ Failure NotAFixedPeriod(const District &district, double P, Method method)
             Quoted(Method::Interval) + "。"};
 }
 
-Outcome<Intensity> General(const District &district, double P, double t)
+Outcome<IntensityValue> General(const District &district, double P, double t)
 {
     const GeneralParameters parameters = SelectGeneralParameters(district.general);
     switch (CheckGeneralInputs(district.general, parameters, P, t)) {
@@ -93,10 +93,10 @@ Outcome<Intensity> General(const District &district, double P, double t)
         return Failure{"降雨历时 t：超出" + Quoted(Method::General) + "的适用范围。"};
     }
     const double q = ComputeGeneralIntensity(district.general, parameters, P, t);
-    return Intensity{q, IntensityText(q), Method::General};
+    return IntensityValue{q, Method::General};
 }
 
-Outcome<Intensity> Single(const District &district, double P, double t)
+Outcome<IntensityValue> Single(const District &district, double P, double t)
 {
     if (!HasPublishedTables(district))
         return OnlyEightDistricts(district, Method::Single);
@@ -104,10 +104,10 @@ Outcome<Intensity> Single(const District &district, double P, double t)
     if (!period)
         return NotAFixedPeriod(district, P, Method::Single);
     const double q = ComputeSinglePeriodFormula(*SinglePeriodRowOf(district.chosen, *period), t);
-    return Intensity{q, PlainIntensityText(q), Method::Single};
+    return IntensityValue{q, Method::Single};
 }
 
-Outcome<Intensity> Interval(const District &district, double P, double t)
+Outcome<IntensityValue> Interval(const District &district, double P, double t)
 {
     if (!HasPublishedTables(district))
         return OnlyEightDistricts(district, Method::Interval);
@@ -123,10 +123,10 @@ Outcome<Intensity> Interval(const District &district, double P, double t)
     if (!parameters || CheckIntervalDuration(*parameters, t) != InputFault::None)
         return Failure{"降雨历时 t：超出" + Quoted(Method::Interval) + "的适用范围。"};
     const double q = ComputeIntervalIntensity(*parameters, t);
-    return Intensity{q, IntensityText(q), Method::Interval};
+    return IntensityValue{q, Method::Interval};
 }
 
-Outcome<Intensity> Tabulated(const District &district, double P, double t)
+Outcome<IntensityValue> Tabulated(const District &district, double P, double t)
 {
     if (!HasPublishedTables(district))
         return OnlyEightDistricts(district, Method::Table);
@@ -142,7 +142,7 @@ Outcome<Intensity> Tabulated(const District &district, double P, double t)
     else
         q = ComputeSinglePeriodIntensity(district.chosen, *SinglePeriodPosition(district, P),
                                          minutes);
-    return Intensity{*q, PlainIntensityText(*q), Method::Table};
+    return IntensityValue{*q, Method::Table};
 }
 
 } // namespace
@@ -219,7 +219,8 @@ Method AutoMethod(const District &district, double P, double t)
     return Method::General;
 }
 
-Outcome<Intensity> ComputeIntensity(const District &district, double P, double t, Method method)
+Outcome<IntensityValue> ComputeIntensityValue(const District &district, double P, double t,
+                                              Method method)
 {
     if (!(P > 0) || !std::isfinite(P))
         return Failure{"重现期 P：应为大于 0 的有限数（年），" + NumberText(P) + " 不是。"};
@@ -239,6 +240,23 @@ Outcome<Intensity> ComputeIntensity(const District &district, double P, double t
         break;
     }
     return General(district, P, t);
+}
+
+std::string IntensityTextOf(double value, Method method)
+{
+    // The general and interval windows round by their own tie rule; the
+    // single-period and table windows show the value's shortest text rounded.
+    if (method == Method::General || method == Method::Interval)
+        return IntensityText(value);
+    return PlainIntensityText(value);
+}
+
+Outcome<Intensity> ComputeIntensity(const District &district, double P, double t, Method method)
+{
+    const auto q = ComputeIntensityValue(district, P, t, method);
+    if (!q)
+        return Failure{q.message()};
+    return Intensity{q->value, IntensityTextOf(q->value, q->method), q->method};
 }
 
 } // namespace tavrelon::design

@@ -42,6 +42,19 @@ struct Intensity {
     Method method;    // the method that gave it; never Auto
 };
 
+struct IntensityValue {
+    double value;  // 升/秒·公顷
+    Method method; // never Auto
+};
+
+// ComputeIntensity's value and method without its text, for loops over
+// many inputs that show no text.
+Outcome<IntensityValue> ComputeIntensityValue(const District &district, double P, double t,
+                                              Method method = Method::Auto);
+
+// The three-decimal text of a value by the rule of its method's window.
+std::string IntensityTextOf(double value, Method method);
+
 // Refuses inputs outside the method's domain with a sentence that names the
 // field and what it may be. Auto picks the most precise source that
 // applies: the published table, the single-period formula, the interval
