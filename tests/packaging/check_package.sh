@@ -11,7 +11,8 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >/dev/null
-deb=$(ls "$scratch"/out/*.deb)
+# The program's package; the same run makes python3-tavrelon beside it.
+deb=$(ls "$scratch"/out/tavrelon_*.deb)
 echo "package: $(basename "$deb")"
 
 fail() { echo "FAIL: $*"; exit 1; }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <pybind11/numpy.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Numpy's broadcasting for the element loops: the inputs' shapes line up from
+// the right, a length of 1 stretches, and one pass in C++ walks them all.
+namespace tavrelon::python {
+
+using Shape = std::vector<pybind11::ssize_t>;
+
+struct Operand {
+    const char *data;
+    Shape shape;
+    Shape strides; // in bytes
+};
+
+Operand OperandOf(const pybind11::array &array);
+
+// The common shape; a ValueError in numpy's words when there is none.
+Shape BroadcastShape(const std::vector<Operand> &operands);
+
+std::size_t ElementCount(const Shape &shape);
+
+// "(1, 2)": the element's index in Python's tuple syntax, for messages.
+std::string IndexText(const Shape &shape, std::size_t flat);
+
+// The operand's strides on the common shape: 0 where it stretches.
+Shape StretchedStrides(const Operand &operand, const Shape &shape);
+
+// Calls visit(flat, pointers) for every element of shape in C order, with a
+// pointer into each operand. Returns the flat index of the first element for
+// which visit returns false, or the element count.
+template <std::size_t N, class Visit>
+std::size_t ForEachElement(const std::array<Operand, N> &operands, const Shape &shape,
+                           Visit &&visit)
+{
+    const std::size_t count = ElementCount(shape);
+    const std::size_t dims = shape.size();
+    std::array<Shape, N> strides;
+    std::array<const char *, N> at;
+    for (std::size_t k = 0; k < N; ++k) {
+        strides[k] = StretchedStrides(operands[k], shape);
+        at[k] = operands[k].data;
+    }
+    Shape index(dims, 0);
+    for (std::size_t flat = 0; flat < count; ++flat) {
+        if (!visit(flat, at))
+            return flat;
+        // Odometer: step the last axis, carry into the ones before it.
+        for (std::size_t axis = dims; axis-- > 0;) {
+            for (std::size_t k = 0; k < N; ++k)
+                at[k] += strides[k][axis];
+            if (++index[axis] < shape[axis])
+                break;
+            for (std::size_t k = 0; k < N; ++k)
+                at[k] -= strides[k][axis] * shape[axis];
+            index[axis] = 0;
+        }
+    }
+    return count;
+}
+
+} // namespace tavrelon::python

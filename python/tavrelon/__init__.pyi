@@ -1,0 +1,140 @@
+# Types of the tavrelon module for editors and type checkers. Units: q in
+# 升/秒·公顷 (L/(s·ha)), P in years, t and durations in minutes, depths in
+# mm, storm intensities in mm/h, areas in hectares, flows in L/s.
+from typing import Literal, Sequence, TypedDict, Union, overload
+
+import numpy as np
+import numpy.typing as npt
+import pandas
+
+__version__: str
+
+MethodName = Literal["auto", "table", "single", "interval", "general"]
+Errors = Literal["raise", "nan"]
+ArrayLike = npt.ArrayLike
+Districts = Union[str, Sequence[str], npt.NDArray[np.object_], npt.NDArray[np.str_]]
+
+class District(TypedDict):
+    name: str
+    short_name: str
+    pinyin: str
+    methods: list[str]
+    periods: list[float]
+
+def districts() -> list[District]:
+    """The eleven districts: names, pinyin, methods and fixed periods (years)."""
+
+@overload
+def intensity(
+    district: str, P: float, t: float, method: MethodName = ..., *, errors: Errors = ...
+) -> float: ...
+@overload
+def intensity(
+    district: Districts, P: ArrayLike, t: ArrayLike, method: MethodName = ..., *, errors: Errors = ...
+) -> npt.NDArray[np.float64]:
+    """Intensity q in 升/秒·公顷; float for scalars, else broadcast array."""
+
+@overload
+def intensity_text(
+    district: str, P: float, t: float, method: MethodName = ..., *, errors: Errors = ...
+) -> str: ...
+@overload
+def intensity_text(
+    district: Districts, P: ArrayLike, t: ArrayLike, method: MethodName = ..., *, errors: Errors = ...
+) -> npt.NDArray[np.str_]:
+    """The three-decimal texts of q the calculator windows show."""
+
+@overload
+def method_used(
+    district: str, P: float, t: float, method: MethodName = ..., *, errors: Errors = ...
+) -> str: ...
+@overload
+def method_used(
+    district: Districts, P: ArrayLike, t: ArrayLike, method: MethodName = ..., *, errors: Errors = ...
+) -> npt.NDArray[np.str_]:
+    """The method that gives q: table, single, interval or general."""
+
+def explain(district: str, P: float, t: float, method: MethodName = ...) -> list[str]:
+    """Method, formula, parameters and source of one q, one line each."""
+
+@overload
+def flow(q: float, psi: float, area: float, *, errors: Errors = ...) -> float: ...
+@overload
+def flow(
+    q: ArrayLike, psi: ArrayLike, area: ArrayLike, *, errors: Errors = ...
+) -> npt.NDArray[np.float64]:
+    """Design flow Q = ψ·q·F in L/s; q in 升/秒·公顷, area in hectares."""
+
+class Table:
+    """A calculation table: rows durations t (minutes), columns periods P (years)."""
+
+    @property
+    def district(self) -> str: ...
+    @property
+    def method(self) -> str: ...
+    @property
+    def durations(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def periods(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def labels(self) -> list[str]: ...
+    @property
+    def values(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def texts(self) -> npt.NDArray[np.str_]: ...
+    @property
+    def methods(self) -> npt.NDArray[np.str_]: ...
+    @property
+    def title(self) -> str: ...
+    @property
+    def source(self) -> str: ...
+    def to_pandas(self) -> pandas.DataFrame:
+        """Index t (minutes), columns P (years), values q in 升/秒·公顷."""
+
+def table(
+    district: str,
+    periods: Sequence[float] | None = ...,
+    durations: Sequence[float] | None = ...,
+    method: MethodName = ...,
+) -> Table:
+    """The calculation table of one district; None takes the defaults."""
+
+class Storm:
+    """A design storm in equal steps: minutes, mm, mm/h and 升/秒·公顷."""
+
+    @property
+    def district(self) -> str: ...
+    @property
+    def method(self) -> str: ...
+    @property
+    def pattern(self) -> str: ...
+    @property
+    def start(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def end(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def depth(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def mm_per_hour(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def intensity(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def cumulative(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def total_depth(self) -> float: ...
+    @property
+    def peak_step(self) -> int: ...
+    @property
+    def explanation(self) -> list[str]: ...
+    def to_pandas(self) -> pandas.DataFrame:
+        """One row per step (index "step" from 1)."""
+
+def storm(
+    district: str,
+    P: float,
+    duration: float,
+    step: float,
+    peak: float,
+    pattern: Literal["chicago", "alternating-block"] = ...,
+) -> Storm:
+    """A design storm: P in years, duration and step in minutes, peak r in (0, 1)."""
