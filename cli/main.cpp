@@ -31,7 +31,8 @@ int main(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App app{"广州市设计暴雨强度：计算表、曲线与单个暴雨强度（升/秒·公顷）。", "tavrelon-cli"};
-    app.set_version_flag("--version", std::string("tavrelon-cli ") + TAVRELON_VERSION_TEXT);
+    const std::string version = std::string("tavrelon-cli ") + TAVRELON_VERSION_TEXT;
+    app.set_version_flag("--version", version);
     app.set_help_all_flag("--help-all", "显示全部子命令的帮助");
     // Exactly one subcommand: a later word equal to a subcommand's name is
     // then an argument, not a second subcommand.
@@ -45,6 +46,8 @@ int main(int argc, char **argv)
         RegisterCurves(app),
         RegisterStorm(app),
     };
+    for (const Subcommand &subcommand : subcommands)
+        subcommand.app->set_version_flag("--version", version);
     // CLI11 would only say that a subcommand is required.
     if (argc > 1 && argv[1][0] != '-') {
         std::string names;
