@@ -128,11 +128,25 @@ void ForEachResult(const Elements &elements, OnError onError, Compute &&compute,
         throw py::value_error(elements.where(failure->first) + failure->second);
 }
 
+bool IsPlainNumber(const py::object &value)
+{
+    return PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr());
+}
+
 py::object Intensities(const py::object &district, const py::object &P, const py::object &t,
                        const std::string &methodName, const std::string &errors)
 {
     const design::Method method = MethodNamed(methodName);
     const OnError onError = ParseOnError(errors);
+    // One name and two Python numbers skip the arrays: most of a scalar
+    // call's time would go to making and reading them.
+    if (py::isinstance<py::str>(district) && IsPlainNumber(P) && IsPlainNumber(t)) {
+        const auto q = design::ComputeIntensityValue(DistrictNamed(district.cast<std::string>()),
+                                                     P.cast<double>(), t.cast<double>(), method);
+        if (!q && onError == OnError::Raise)
+            throw py::value_error(q.message());
+        return py::float_(q ? q->value : std::numeric_limits<double>::quiet_NaN());
+    }
     const Elements elements(district, P, t);
     py::array_t<double> values(elements.shape());
     double *out = values.mutable_data();

@@ -9,6 +9,8 @@ REQUIRED_PACKAGES=(
     libcli11-dev libxlsxwriter-dev qt6-svg-dev help2man
     # to read the toolkit's files back in the tests: openpyxl for XLSX, pdftotext for PDF
     python3-openpyxl poppler-utils
+    # for the Python module and its tests: pybind11, numpy, pytest, pandas
+    python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-pandas
     # for the packaging tests: the Debian package, the desktop files, a real
     # X server to start the installed program on, the Windows version record
     dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool binutils-mingw-w64-x86-64 python3

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""tavrelon.intensity over arrays against the general formula in numpy.
+
+Not a test: prints medians. Run with the built module on the path:
+    PYTHONPATH=build/default/python /usr/bin/python3 bench/python_bench.py
+"""
+
+import statistics
+import sys
+import time
+
+import numpy as np
+
+import tavrelon
+
+PAIRS = 1_000_000
+REPEATS = 7
+SCALAR_CALLS = 100_000
+
+# 越秀区's general formula: q = A(1 + C·lg P) / (t + b)^n, lg P as ln P / ln 10.
+A, C, B, N = 3618.427, 0.438, 11.259, 0.75
+
+
+def general_in_numpy(P, t):
+    return A * (1 + C * (np.log(P) / np.log(10.0))) / np.power(t + B, N)
+
+
+def median_seconds(call, repeats=REPEATS):
+    times = []
+    for _ in range(repeats):
+        start = time.perf_counter()
+        call()
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def main():
+    rng = np.random.default_rng(20240501)
+    P = rng.uniform(0.25, 100, PAIRS)
+    t = rng.uniform(1, 200, PAIRS)
+
+    ours = tavrelon.intensity("越秀区", P, t, method="general")
+    theirs = general_in_numpy(P, t)
+    # The same formula step by step; numpy's log and pow may differ in the last bit.
+    assert np.allclose(ours, theirs, rtol=1e-14, atol=0), "the two disagree"
+
+    t_ours = median_seconds(lambda: tavrelon.intensity("越秀区", P, t, method="general"))
+    t_numpy = median_seconds(lambda: general_in_numpy(P, t))
+    t_scalar = median_seconds(
+        lambda: [tavrelon.intensity("越秀区", 2.0, 5.0, method="general") for _ in range(SCALAR_CALLS)],
+        repeats=5,
+    )
+    t_loop = median_seconds(lambda: [None for _ in range(SCALAR_CALLS)], repeats=5)
+
+    print(f"python {sys.version.split()[0]}, numpy {np.__version__}, {PAIRS:,} pairs, median of {REPEATS}")
+    print(f"tavrelon.intensity(array, method='general'): {t_ours * 1e3:8.1f} ms  ({t_ours / PAIRS * 1e9:.0f} ns/element)")
+    print(f"general formula in numpy:                    {t_numpy * 1e3:8.1f} ms  ({t_numpy / PAIRS * 1e9:.0f} ns/element)")
+    print(f"ratio tavrelon / numpy:                      {t_ours / t_numpy:8.2f}")
+    print(f"scalar call tavrelon.intensity(...):         {(t_scalar - t_loop) / SCALAR_CALLS * 1e9:8.0f} ns/call")
+
+
+if __name__ == "__main__":
+    main()
