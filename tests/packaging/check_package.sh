@@ -29,11 +29,14 @@ echo "Depends: $depends"
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 id=org.example.tavrelon.Tavrelon
+charts=org.example.tavrelon.Charts
 for file in usr/bin/tavrelon usr/bin/tavrelon-cli usr/share/man/man1/tavrelon-cli.1 \
             "usr/share/applications/$id.desktop" \
             "usr/share/metainfo/$id.metainfo.xml" \
             "usr/share/icons/hicolor/128x128/apps/$id.png" \
-            "usr/share/icons/hicolor/scalable/apps/$id.svg"; do
+            "usr/share/icons/hicolor/scalable/apps/$id.svg" \
+            usr/bin/tavrelon-charts "usr/share/applications/$charts.desktop" \
+            "usr/share/metainfo/$charts.metainfo.xml"; do
     [ -e "$root/$file" ] || fail "$file is missing"
 done
 
@@ -50,6 +53,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$cli" curves 越秀区 -o "$scratch/curves.pn
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml"
+desktop-file-validate "$root/usr/share/applications/$charts.desktop"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$charts.metainfo.xml"
 
 # The installed program starts and shows its main window on a real X server.
 xvfb-run -a bash -c '
@@ -59,4 +64,11 @@ xvfb-run -a bash -c '
     kill $pid
     exit $found
 ' _ "$root/usr/bin/tavrelon" || fail "the installed program showed no main window"
-echo "the package installs and the program starts"
+xvfb-run -a bash -c '
+    QT_QPA_PLATFORM=xcb "$1" & pid=$!
+    timeout 20 xdotool search --sync --name "^Tavrelon 计算图表$" >/dev/null
+    found=$?
+    kill $pid
+    exit $found
+' _ "$root/usr/bin/tavrelon-charts" || fail "the installed tavrelon-charts showed no window"
+echo "the package installs and both programs start"
