@@ -34,10 +34,12 @@ fi
 say "Building in $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVRELON_BUILD_TESTS=OFF -DTAVRELON_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j2 --target tavrelon baseline startup_probe engine_bench window_bench
+cmake --build "$BUILD" -j2 --target tavrelon baseline startup_probe engine_bench window_bench \
+    tavrelon-charts charts_bench
 
 TAVRELON=$BUILD/app/tavrelon
 BASELINE=$BUILD/bench/baseline
+CHARTS=$BUILD/companion/tavrelon-charts
 PROBE=$BUILD/bench/libstartup_probe.so
 rm -rf "$RESULTS"
 mkdir -p "$RESULTS"
@@ -60,12 +62,15 @@ start_once() {
 say "Start-up: $RUNS runs of each program, alternately"
 start_once warmup "$TAVRELON"
 start_once warmup "$BASELINE"
+start_once warmup "$CHARTS"
 for ((i = 0; i < RUNS; ++i)); do
     # Which one goes first alternates too, so drift hits both alike.
     if ((i % 2 == 0)); then
         start_once tavrelon "$TAVRELON"
         start_once baseline "$BASELINE"
+        start_once charts "$CHARTS"
     else
+        start_once charts "$CHARTS"
         start_once baseline "$BASELINE"
         start_once tavrelon "$TAVRELON"
     fi
@@ -86,6 +91,9 @@ for ((i = 0; i < COLD_RUNS; ++i)); do
 done
 TAVRELON_BENCH_OUT="$RESULTS/window.txt" "$BUILD/bench/window_bench" \
     firstActivation reactivation buttonPress >>"$RESULTS/window.log" 2>&1
+
+say "tavrelon-charts (offscreen)"
+TAVRELON_BENCH_OUT="$RESULTS/charts.txt" "$BUILD/bench/charts_bench" >>"$RESULTS/charts.log" 2>&1
 
 say "Summary (medians; load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores)"
 python3 - "$RESULTS" <<'PY'
@@ -160,6 +168,18 @@ for form in ("Form1", "Form2", "Form3", "Form4", "Form5"):
     press_text = f"{press[-1] / 1e3:.1f} µs" if press else "–"
     print(f"| {form} | {ms(cold, 'coldActivation', last=False)} | {ms(warm, 'firstActivation')} | "
           f"{ms(warm, 'reactivation')} | {press_text} |")
+print("\ntavrelon-charts (targets: start-up <= 1.30 x baseline, a district change <= 16 ms)")
+print("| Measure | tavrelon-charts | Baseline | Ratio | |")
+print("|---|---:|---:|---:|---|")
+for index, label in ((0, "Start-up from probe load"), (1, "Start-up from process start"),
+                     (2, "CPU time to the shown window")):
+    c = median(runs["charts"][index])
+    b = median(runs["baseline"][index])
+    print(f"| {label} | {c:.1f} ms | {b:.1f} ms | {c / b:.3f} | {verdict(c / b <= 1.30)} |")
+for line in open(f"{results}/charts.txt"):
+    function, tag, med, minimum, _samples = line.split("\t")
+    print(f"| District change, {tag}, table and curves painted | {float(med) / 1e6:.2f} ms | – | – | "
+          f"{verdict(float(med) <= 16e6)} |")
 print("\nFresh process: median of the processes' single samples; the other columns: medians of\n"
       "repeated samples within one process, the last of Qt Test's two runs of each function.")
 PY

@@ -176,12 +176,19 @@ void CurvesTab::wireControls()
 // stays unticked when another district offers it too.
 void CurvesTab::fillPeriodBoxes()
 {
+    const design::District &district = design::Districts[std::size_t(districtBox_->currentIndex())];
+    const std::vector<double> offered = design::DefaultPeriods(district);
+    // Most district changes keep the group's periods: the boxes stay.
+    if (std::equal(offered.begin(), offered.end(), periodBoxes_.begin(), periodBoxes_.end(),
+                   [](double period, const QCheckBox *box) {
+                       return box->property("period").toDouble() == period;
+                   }))
+        return;
     for (QCheckBox *box : periodBoxes_)
         delete box;
     periodBoxes_.clear();
-    const design::District &district = design::Districts[std::size_t(districtBox_->currentIndex())];
     QWidget *previous = methodBox_;
-    for (const double period : design::DefaultPeriods(district)) {
+    for (const double period : offered) {
         auto *box = new QCheckBox(ToQString(design::PeriodLabel(period)));
         box->setObjectName(QStringLiteral("Period_") + ToQString(writers::NumberCell(period)));
         box->setProperty("period", period);
