@@ -26,17 +26,18 @@ enum class ExportFormat { Xlsx, Csv, Markdown, Pdf, Svg, Png, Swmm };
 struct ExportFormatInfo {
     ExportFormat format;
     std::string_view extension; // without the dot
-    std::string_view filter;    // as the file dialog offers it
+    std::string_view filter;    // as the file dialog offers it; the dialog reads the
+                                // pattern only between ASCII parentheses
 };
 
 inline constexpr std::array<ExportFormatInfo, 7> ExportFormats = {{
-    {ExportFormat::Xlsx, "xlsx", "Excel 工作簿（*.xlsx）"},
-    {ExportFormat::Csv, "csv", "CSV 表格，Excel 可直接打开（*.csv）"},
-    {ExportFormat::Markdown, "md", "Markdown 文本（*.md）"},
-    {ExportFormat::Pdf, "pdf", "PDF 文档（*.pdf）"},
-    {ExportFormat::Svg, "svg", "SVG 矢量图（*.svg）"},
-    {ExportFormat::Png, "png", "PNG 图片（*.png）"},
-    {ExportFormat::Swmm, "inp", "SWMM 5 雨量计片段（*.inp）"},
+    {ExportFormat::Xlsx, "xlsx", "Excel 工作簿 (*.xlsx)"},
+    {ExportFormat::Csv, "csv", "CSV 表格，Excel 可直接打开 (*.csv)"},
+    {ExportFormat::Markdown, "md", "Markdown 文本 (*.md)"},
+    {ExportFormat::Pdf, "pdf", "PDF 文档 (*.pdf)"},
+    {ExportFormat::Svg, "svg", "SVG 矢量图 (*.svg)"},
+    {ExportFormat::Png, "png", "PNG 图片 (*.png)"},
+    {ExportFormat::Swmm, "inp", "SWMM 5 雨量计片段 (*.inp)"},
 }};
 
 // The size of an exported or copied picture, as the command line draws it.

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
@@ -239,6 +240,26 @@ private slots:
         QVERIFY(watcher.notices.isEmpty());
         QVERIFY(FileBytes(path).startsWith(start));
         QCOMPARE(Entries(folder.path()), QStringList{QFileInfo(path).fileName()});
+    }
+
+    // The dialog proposes the district's name, and a name typed without an
+    // extension gets the selected filter's.
+    void exportDialogProposesANameAndAddsTheExtension()
+    {
+        QTemporaryDir folder;
+        QString proposed;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->selectNameFilter(dialog->nameFilters().value(1));
+            dialog->selectFile(folder.filePath(QStringLiteral("table")));
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
+        });
+        QTest::mouseClick(child<QPushButton>("ExportButton"), Qt::LeftButton);
+        QCOMPARE(proposed, QStringLiteral("越秀区_计算图表.xlsx"));
+        QVERIFY(FileBytes(folder.filePath(QStringLiteral("table.csv"))).startsWith("\xEF\xBB\xBF"));
     }
 
     void csvReadsBackAsTheTable()
