@@ -78,6 +78,8 @@ ComparisonTab::ComparisonTab(QWidget *parent) : QWidget(parent)
     tableView_->setModel(model_);
     tableView_->verticalHeader()->hide();
     tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The widest numbers sit in the first rows; measuring all of them costs start-up time.
+    tableView_->horizontalHeader()->setResizeContentsPrecision(24);
     chartView_ = new ChartView(
         [](const charts::Series &, QPointF point) {
             return QStringLiteral("t = ") + ToQString(writers::NumberCell(point.x())) +
