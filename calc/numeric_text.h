@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ double ParseNumber(std::string_view text);
 // Length in bytes of the number that ParseNumber reads, leading blanks
 // included; 0 when it reads no digit.
 std::size_t ParsedNumberLength(std::string_view text);
+
+// ParseNumber(text) when ParsedNumberLength(text) == text.size() (the
+// whole text is one number), in one pass; nothing otherwise.
+std::optional<double> ParseWholeNumber(std::string_view text);
 
 // x to 15 significant digits, in plain decimal notation without trailing
 // zeros: 620.75 -> "620.75", 100 -> "100".

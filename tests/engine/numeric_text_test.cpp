@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 // Expected texts were worked out with Python's decimal module on the value's
 // 15-digit form (format(x, '.15g'), quantize(Decimal('0.001'), ROUND_HALF_UP)),
@@ -212,6 +213,36 @@ TEST(ParsedNumberLength, CoversExactlyTheNumber)
         ASSERT_LE(length, c.text.size());
         // The covered prefix alone reads as the same number.
         EXPECT_EQ(ParseNumber(c.text.substr(0, length)), ParseNumber(c.text));
+    }
+}
+
+TEST(ParseWholeNumber, IsParseNumberWhenTheNumberIsTheWholeText)
+{
+    for (const auto &c : ParseCases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const auto whole = ParseWholeNumber(c.text);
+        const bool isWhole = c.length > 0 && c.length == c.text.size();
+        ASSERT_EQ(whole.has_value(), isWhole);
+        if (isWhole) {
+            EXPECT_EQ(*whole, ParseNumber(c.text));
+        }
+    }
+}
+
+// PlainIntensityText takes a shortcut where the 15-digit text of q reads
+// back as a double with the same 15 digits; the long way must agree, near
+// the edges of that range and across it.
+TEST(PlainIntensityText, ShortcutAgreesWithTheRoundTripThroughText)
+{
+    std::vector<double> values = {1e-290, 1.0000000000000001e-290, 9.999999999999999e289,
+                                  1e290,  2.0625,                  1.0005,
+                                  0.0005, 999999999999.9995,       -2.0625};
+    for (int exponent = -300; exponent <= 300; exponent += 7)
+        for (double mantissa : {1.0, 1.2345678901234567, 9.999999999999995})
+            values.push_back(mantissa * std::pow(10.0, exponent));
+    for (double q : values) {
+        SCOPED_TRACE(q);
+        EXPECT_EQ(PlainIntensityText(q), FormatThreeDecimals(ParseNumber(NumberText(q))));
     }
 }
 
