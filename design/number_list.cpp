@@ -8,13 +8,17 @@
 namespace tavrelon::design {
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A loop rather than find_first_not_of, which looks each character up in
+// the set with memchr: a batch trims several fields a row.
 std::string_view TrimBlanks(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 std::string Field(std::string_view field)
@@ -58,9 +62,10 @@ Outcome<double> ParsePositive(std::string_view text, std::string_view field, std
 Outcome<double> ParseStrictNumber(std::string_view text, std::string_view field)
 {
     const std::string_view number = TrimBlanks(text);
-    if (number.empty() || ParsedNumberLength(number) != number.size())
+    const auto value = ParseWholeNumber(number);
+    if (!value)
         return Failure{Field(field) + "“" + std::string(text) + "”不是数字。"};
-    return ParseNumber(number);
+    return *value;
 }
 
 Outcome<std::vector<double>> ParseNumberList(std::string_view text, std::string_view field)
