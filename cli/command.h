@@ -31,6 +31,7 @@ Subcommand RegisterDistricts(CLI::App &app);
 Subcommand RegisterIntensity(CLI::App &app);
 Subcommand RegisterTable(CLI::App &app);
 Subcommand RegisterCurves(CLI::App &app);
+Subcommand RegisterBatch(CLI::App &app);
 Subcommand RegisterStorm(CLI::App &app);
 
 } // namespace tavrelon::cli

@@ -1,11 +1,13 @@
 // tavrelon-cli q: one intensity, as the calculator windows show it.
 #include "command.h"
 
+#include "batch.h"
 #include "intensity.h"
 #include "number_list.h"
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace tavrelon::cli {
 namespace {
@@ -15,6 +17,8 @@ struct IntensityOptions {
     std::string period;
     std::string duration;
     std::string method = "auto";
+    std::optional<std::string> psi;
+    std::optional<std::string> area;
     bool explain = false;
 };
 
@@ -32,10 +36,32 @@ int Run(const IntensityOptions &options)
     const auto method = design::ParseMethod(options.method);
     if (!method)
         return Fail(UsageError, "--method：" + method.message());
+    if (options.psi.has_value() != options.area.has_value())
+        return Fail(UsageError, std::string(options.psi ? "--area" : "--psi") +
+                                    "：设计流量 Q = ψ·q·F 要同时给出 --psi 与 --area。");
+    std::optional<double> psi;
+    std::optional<double> area;
+    if (options.psi) {
+        const auto parsedPsi = design::ParseStrictNumber(*options.psi, "径流系数 ψ");
+        if (!parsedPsi)
+            return Fail(UsageError, parsedPsi.message());
+        const auto parsedArea = design::ParseStrictNumber(*options.area, "汇水面积 F");
+        if (!parsedArea)
+            return Fail(UsageError, parsedArea.message());
+        psi = *parsedPsi;
+        area = *parsedArea;
+    }
     const auto q = design::ComputeIntensity(**district, *P, *t, *method);
     if (!q)
         return Fail(UsageError, q.message());
     std::string out = q->text + '\n';
+    if (psi) {
+        // The rule of the batch's Q column: from the q printed above.
+        const auto flow = batch::DesignFlowText(*q, *psi, *area);
+        if (!flow)
+            return Fail(UsageError, flow.message());
+        out += "Q = " + *flow + " 升/秒\n";
+    }
     if (options.explain)
         for (const std::string &line : design::ExplainIntensity(**district, *P, *t, q->method))
             out += line + '\n';
@@ -58,9 +84,14 @@ Subcommand RegisterIntensity(CLI::App &app)
            "方法：auto（自动，取最精确的来源）、table（按公布图表）、single（单一重现期公式）、"
            "interval（重现期区间公式）、general（总公式）")
         ->capture_default_str();
+    sub->add_option("--psi", options->psi,
+                    "径流系数 ψ（0 < ψ ≤ 1）；与 --area 一起给出时，第二行为设计流量 Q");
+    sub->add_option("--area", options->area,
+                    "汇水面积 F（公顷，> 0）；Q = ψ·q·F（升/秒），q 取上一行的三位小数");
     sub->add_flag("--explain", options->explain, "其后列出所用方法、公式、参数与出处");
     sub->footer("示例：tavrelon-cli q 越秀区 2 5 --method general      （输出 505.812）\n"
-                "      tavrelon-cli q huadu 30 10 --explain");
+                "      tavrelon-cli q huadu 30 10 --explain\n"
+                "      tavrelon-cli q 天河区 5 10 --psi 0.9 --area 2.5   （第二行：Q = … 升/秒）");
     return {sub, [options] { return Run(*options); }};
 }
 

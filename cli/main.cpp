@@ -45,6 +45,7 @@ int main(int argc, char **argv)
         RegisterTable(app),
         RegisterCurves(app),
         RegisterStorm(app),
+        RegisterBatch(app),
     };
     for (const Subcommand &subcommand : subcommands)
         subcommand.app->set_version_flag("--version", version);
@@ -74,5 +75,5 @@ int main(int argc, char **argv)
     for (const Subcommand &subcommand : subcommands)
         if (subcommand.app->parsed())
             return subcommand.run();
-    return Fail(UsageError, "缺少子命令；可用：districts、q、table、curves、storm。");
+    return Fail(UsageError, "缺少子命令；可用：districts、q、table、curves、storm、batch。");
 }

@@ -222,4 +222,47 @@ int DeliverFile(const std::string &outputPath, const FileProducer &produce)
     return WriteToStdout(bytes);
 }
 
+class StreamedOutput::Temporary : public TemporaryFile {
+public:
+    using TemporaryFile::TemporaryFile;
+};
+
+StreamedOutput::StreamedOutput(std::string outputPath) : path_(std::move(outputPath)) {}
+
+StreamedOutput::~StreamedOutput() = default;
+
+int StreamedOutput::open()
+{
+    if (IsStdout(path_))
+        return Success;
+    file_ = std::make_unique<Temporary>(path_);
+    if (!file_->opened())
+        return Fail(Failure, WhyNotWritten(path_, file_->error()));
+    return Success;
+}
+
+bool StreamedOutput::write(std::string_view bytes)
+{
+    const bool written = WriteAll(file_ ? file_->fd() : STDOUT_FILENO, bytes);
+    if (!written)
+        error_ = errno;
+    return written;
+}
+
+std::string StreamedOutput::failureMessage() const
+{
+    if (file_)
+        return WhyNotWritten(path_, error_);
+    return std::string("写入标准输出失败：") + std::strerror(error_) + "。";
+}
+
+int StreamedOutput::commit()
+{
+    if (!file_)
+        return Success;
+    if (!file_->finish() || !file_->commit(path_))
+        return Fail(Failure, WhyNotWritten(path_, file_->error()));
+    return Success;
+}
+
 } // namespace tavrelon::cli

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,5 +51,32 @@ int Deliver(const std::string &outputPath, std::string_view bytes);
 // temporary path to fill.
 using FileProducer = std::function<design::Outcome<bool>(const std::string &path)>;
 int DeliverFile(const std::string &outputPath, const FileProducer &produce);
+
+// Output written a piece at a time, for a command that streams: to stdout
+// as it comes, or to a file beside the target that commit() renames into
+// place. A file never committed is removed: a file output is complete or
+// absent.
+class StreamedOutput {
+public:
+    explicit StreamedOutput(std::string outputPath);
+    ~StreamedOutput();
+    StreamedOutput(const StreamedOutput &) = delete;
+    StreamedOutput &operator=(const StreamedOutput &) = delete;
+
+    // Success, or the exit code after a complaint that the file cannot be made.
+    int open();
+    // false on failure; failureMessage() then says why.
+    bool write(std::string_view bytes);
+    std::string failureMessage() const;
+    // Flushes and, for a file, renames it into place: an exit code, having
+    // complained on failure.
+    int commit();
+
+private:
+    class Temporary;
+    std::string path_;
+    std::unique_ptr<Temporary> file_;
+    int error_ = 0;
+};
 
 } // namespace tavrelon::cli

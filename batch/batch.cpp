@@ -1,0 +1,407 @@
+#include "batch.h"
+
+#include "columns.h"
+#include "csv_text.h"
+#include "number_list.h"
+#include "numeric_text.h"
+#include "runoff.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace tavrelon::batch {
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+bool IsBlank(std::string_view text)
+{
+    return TrimBlanks(text).empty();
+}
+
+// "1 MiB", "64 KiB", "100 字节"
+std::string SizeText(std::size_t bytes)
+{
+    if (bytes % (1024 * 1024) == 0)
+        return std::to_string(bytes / 1024 / 1024) + " MiB";
+    if (bytes % 1024 == 0)
+        return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + " 字节";
+}
+
+void AppendNumber(std::string &out, std::size_t n)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+// "auto", "Table ", "按公布图表": the method names of --method, case and
+// blanks aside.
+design::Outcome<design::Method> ParseRowMethod(std::string_view text)
+{
+    std::string name(TrimBlanks(text));
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return design::ParseMethod(name);
+}
+
+// The values a good row adds.
+struct RowResult {
+    design::Intensity q;
+    std::string flow; // "" without ψ and F
+};
+
+// "第 7 行", or "第 7–9 行" for a record over several lines.
+std::string LineText(const Record &record)
+{
+    std::string text = "第 ";
+    AppendNumber(text, record.firstLine);
+    if (record.lastLine > record.firstLine) {
+        text += "–";
+        AppendNumber(text, record.lastLine);
+    }
+    return text + " 行";
+}
+
+// Why the reader could not read a record as fields; "" when it could.
+std::string ReadingFault(RecordFault fault, std::size_t maxRecordBytes)
+{
+    switch (fault) {
+    case RecordFault::Malformed:
+        return "引号不合 CSV 的规则（带引号的字段中的引号要写两次，右引号后只能接逗号或换行）";
+    case RecordFault::TooLong:
+        return "超过 " + SizeText(maxRecordBytes);
+    case RecordFault::Unterminated:
+        return "引号到输入结束都没有配对";
+    case RecordFault::Undecodable:
+    case RecordFault::Nul:
+    case RecordFault::None:
+        break;
+    }
+    return {};
+}
+
+// Why a row cannot be computed before its fields are looked at; "" when
+// nothing stands in the way.
+std::string RecordProblem(const Record &record, std::size_t width, std::size_t maxRecordBytes,
+                          Encoding encoding)
+{
+    const auto fields = record.fields;
+    const std::string reading = ReadingFault(record.fault, maxRecordBytes);
+    switch (record.fault) {
+    case RecordFault::Malformed:
+        return "不是可用的 CSV 记录：" + reading + "；此记录的原文放在第一列。";
+    case RecordFault::TooLong:
+        return "此记录" + reading + "，不能按字段读取；前 " + SizeText(maxRecordBytes) +
+               " 的原文放在第一列，其余略去。";
+    case RecordFault::Unterminated:
+        return "不是可用的 CSV 记录：" + reading + "；其后的原文放在第一列。";
+    case RecordFault::Undecodable:
+    case RecordFault::Nul:
+    case RecordFault::None:
+        break;
+    }
+    if (std::all_of(fields.begin(), fields.end(), IsBlank))
+        return "此行为空，没有可计算的数据。";
+    if (fields.size() != width)
+        return std::string(fields.size() < width ? "字段过少" : "字段过多") + "：表头有 " +
+               std::to_string(width) + " 列，此行有 " + std::to_string(fields.size()) + " 列" +
+               (fields.size() > width ? "；多出的字段放在 error 列之后。" : "。");
+    if (record.fault == RecordFault::Undecodable)
+        return "含有无法按 " + std::string(EncodingName(encoding)) +
+               " 解码的字节，已替换为“\xEF\xBF\xBD”；请检查此行。";
+    if (record.fault == RecordFault::Nul)
+        return "含有 NUL 字节（0x00），已替换为“\xEF\xBF\xBD”；请检查此行。";
+    return {};
+}
+
+// A number column's value; an empty cell is named as such.
+design::Outcome<double> NumberIn(std::string_view text, Column column)
+{
+    const std::string_view label = InfoOf(column).label;
+    if (IsBlank(text))
+        return design::Failure{std::string(label) + "：为空。"};
+    return design::ParseStrictNumber(text, label);
+}
+
+// One row's q, method and Q, or the sentence that says why not, naming the
+// field. The first fault found, in the order of the columns' table.
+design::Outcome<RowResult> ComputeRow(std::span<const std::string_view> fields,
+                                      const ColumnMap &columns, design::Method defaultMethod)
+{
+    const auto field = [&](Column column) -> std::string_view {
+        const auto at = columns[column];
+        return at ? fields[*at] : std::string_view();
+    };
+    if (IsBlank(field(Column::District)))
+        return design::Failure{std::string(InfoOf(Column::District).label) + "：为空。"};
+    const auto district = design::FindDistrict(field(Column::District));
+    if (!district)
+        return design::Failure{district.message()};
+    const auto P = NumberIn(field(Column::Period), Column::Period);
+    if (!P)
+        return design::Failure{P.message()};
+    const auto t = NumberIn(field(Column::Duration), Column::Duration);
+    if (!t)
+        return design::Failure{t.message()};
+    design::Method method = defaultMethod;
+    if (const std::string_view text = field(Column::Method); !IsBlank(text)) {
+        const auto parsed = ParseRowMethod(text);
+        if (!parsed)
+            return design::Failure{parsed.message()};
+        method = *parsed;
+    }
+    // ψ and F go together; neither means no Q.
+    const std::string_view psiText = field(Column::Psi);
+    const std::string_view areaText = field(Column::Area);
+    const bool flowWanted = !IsBlank(psiText) || !IsBlank(areaText);
+    if (flowWanted && (IsBlank(psiText) || IsBlank(areaText))) {
+        const Column missing = IsBlank(psiText) ? Column::Psi : Column::Area;
+        const Column given = IsBlank(psiText) ? Column::Area : Column::Psi;
+        return design::Failure{std::string(InfoOf(missing).label) + "：为空；给出" +
+                               std::string(InfoOf(given).label) + " 时也要给出它（Q = ψ·q·F）。"};
+    }
+    const auto psi = flowWanted ? NumberIn(psiText, Column::Psi) : design::Outcome<double>(0.0);
+    if (!psi)
+        return design::Failure{psi.message()};
+    const auto area = flowWanted ? NumberIn(areaText, Column::Area) : design::Outcome<double>(0.0);
+    if (!area)
+        return design::Failure{area.message()};
+
+    auto q = design::ComputeIntensity(**district, *P, *t, method);
+    if (!q)
+        return design::Failure{q.message()};
+    RowResult result{std::move(*q), {}};
+    if (flowWanted) {
+        auto flow = DesignFlowText(result.q, *psi, *area);
+        if (!flow)
+            return design::Failure{flow.message()};
+        result.flow = std::move(*flow);
+    }
+    return result;
+}
+
+// The reader's sink: the header, then every record becomes one output row,
+// written in blocks of BatchBlockBytes.
+class BatchJob final : public RecordSink {
+public:
+    BatchJob(ByteSink &output, const BatchOptions &options, BatchReport &report)
+        : output_(output), options_(options), report_(report)
+    {
+        out_.reserve(BatchBlockBytes * 2);
+        if (options_.byteOrderMark)
+            out_ += Utf8Bom;
+    }
+
+    void readBy(const CsvReader &reader) { reader_ = &reader; }
+    bool sawHeader() const { return header_.has_value(); }
+
+    bool take(const Record &record) override
+    {
+        if (!header_)
+            return takeHeader(record);
+        takeRow(record);
+        if (out_.size() >= BatchBlockBytes && !flush())
+            return false;
+        return !(options_.stopOnError && report_.errors > 0);
+    }
+
+    bool flush()
+    {
+        if (failed_)
+            return false;
+        if (!out_.empty() && !output_.write(out_)) {
+            failed_ = true;
+            report_.status = BatchStatus::WriteFailed;
+            return false;
+        }
+        out_.clear();
+        return true;
+    }
+
+private:
+    bool takeHeader(const Record &record)
+    {
+        // A header with bytes that are not characters may still name the
+        // columns; one that is not a record at all cannot.
+        if (const std::string fault = ReadingFault(record.fault, options_.maxRecordBytes);
+            !fault.empty()) {
+            unusable("表头（第 " + std::to_string(record.firstLine) + " 行）不是可用的 CSV 记录：" +
+                     fault + "。");
+            return false;
+        }
+        auto columns = MapColumns(record.fields);
+        if (!columns) {
+            unusable(columns.message());
+            return false;
+        }
+        header_ = *columns;
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            if (i > 0)
+                out_ += ',';
+            AppendCsvField(out_, record.fields[i]);
+        }
+        for (std::string_view name : AddedColumns) {
+            out_ += ',';
+            out_ += name;
+        }
+        out_ += LineEnd;
+        return true;
+    }
+
+    void unusable(std::string message)
+    {
+        report_.status = BatchStatus::Unusable;
+        report_.message = std::move(message);
+    }
+
+    void takeRow(const Record &record)
+    {
+        ++report_.rows;
+        const std::size_t width = header_->width;
+        const auto fields = record.fields;
+        std::string problem =
+            RecordProblem(record, width, options_.maxRecordBytes, reader_->encoding());
+        std::optional<RowResult> result;
+        if (problem.empty()) {
+            auto computed = ComputeRow(fields, *header_, options_.method);
+            if (computed)
+                result = std::move(*computed);
+            else
+                problem = computed.message();
+        }
+        if (result) {
+            ++report_.computed;
+        } else {
+            ++report_.errors;
+            if (report_.errorLines.size() < SummaryErrorLines)
+                report_.errorLines.push_back(record.firstLine);
+            problem.insert(0, LineText(record) + "：");
+        }
+
+        // The row's own fields, padded to the header's width, then q,
+        // method, Q and error, then any fields beyond the header's width.
+        const std::size_t own = std::min(fields.size(), width);
+        for (std::size_t i = 0; i < width; ++i) {
+            if (i > 0)
+                out_ += ',';
+            if (i < own)
+                AppendCsvField(out_, fields[i]);
+        }
+        out_ += ',';
+        if (result) {
+            out_ += result->q.text;
+            out_ += ',';
+            out_ += design::MethodName(result->q.method);
+            out_ += ',';
+            out_ += result->flow;
+            out_ += ',';
+        } else {
+            out_ += ",,,";
+            AppendCsvField(out_, problem);
+        }
+        for (std::size_t i = width; i < fields.size(); ++i) {
+            out_ += ',';
+            AppendCsvField(out_, fields[i]);
+        }
+        out_ += LineEnd;
+    }
+
+    ByteSink &output_;
+    const BatchOptions &options_;
+    BatchReport &report_;
+    const CsvReader *reader_ = nullptr;
+    std::optional<ColumnMap> header_;
+    std::string out_;
+    bool failed_ = false;
+};
+
+} // namespace
+
+design::Outcome<std::string> DesignFlowText(const design::Intensity &q, double psi, double area)
+{
+    // Q from the q the row shows, not from the unrounded double: whoever
+    // checks a row by hand multiplies the printed q, and gets the printed Q.
+    // The published tables are three-decimal values too, and the difference
+    // is at most ψ·F·0.0005 L/s.
+    const double shown = ParseNumber(q.text);
+    const auto flow = design::DesignFlow(shown, psi, area);
+    if (!flow)
+        return design::Failure{flow.message()};
+    if (!std::isfinite(*flow))
+        return design::Failure{"汇水面积 F：" + NumberText(area) +
+                               " 公顷使设计流量 Q 超出可以表示的范围。"};
+    return FormatThreeDecimals(*flow);
+}
+
+BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &options)
+{
+    BatchReport report;
+    BatchJob job(output, options, report);
+    CsvReader reader(job, options.maxRecordBytes);
+    job.readBy(reader);
+    std::vector<char> block(BatchBlockBytes);
+    bool going = true;
+    while (going) {
+        const auto size = input.read(block.data(), block.size());
+        if (!size) {
+            report.status = BatchStatus::ReadFailed;
+            report.message = size.message();
+            break;
+        }
+        report.encoding = reader.encoding();
+        const auto fed =
+            *size == 0 ? reader.finish() : reader.feed(std::string_view(block.data(), *size));
+        report.encoding = reader.encoding();
+        if (!fed) {
+            report.status = BatchStatus::Unusable;
+            report.message = fed.message();
+            break;
+        }
+        going = *fed && *size > 0;
+    }
+    if (report.status == BatchStatus::Unusable || report.status == BatchStatus::WriteFailed)
+        return report;
+    if (!job.sawHeader()) {
+        if (report.status != BatchStatus::ReadFailed) {
+            report.status = BatchStatus::Unusable;
+            report.message =
+                "输入为空：没有表头。第一行应为列名，如 district,P,t 或 地区,重现期,降雨历时。";
+        }
+        return report;
+    }
+    if (!job.flush() || report.status == BatchStatus::ReadFailed)
+        return report;
+    if (options.stopOnError && report.errors > 0)
+        report.status = BatchStatus::Stopped;
+    else
+        report.status = report.errors > 0 ? BatchStatus::RowErrors : BatchStatus::AllComputed;
+    return report;
+}
+
+std::string SummaryLine(const BatchReport &report)
+{
+    std::string line = "batch：读入 " + std::to_string(report.rows) + " 行（" +
+                       std::string(EncodingName(report.encoding)) + "），算出 " +
+                       std::to_string(report.computed) + " 行，出错 " +
+                       std::to_string(report.errors) + " 行";
+    if (!report.errorLines.empty()) {
+        line += "：";
+        for (std::size_t i = 0; i < report.errorLines.size(); ++i)
+            line += (i == 0 ? "第 " : "、") + std::to_string(report.errorLines[i]);
+        line += " 行";
+        if (report.errors > report.errorLines.size())
+            line += "等";
+    }
+    if (report.status == BatchStatus::Stopped)
+        line += "；遇到第一个出错的行即停止（--stop-on-error）";
+    if (report.rows == 0)
+        line += "；输入只有表头";
+    return line + "。";
+}
+
+} // namespace tavrelon::batch

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "csv_reader.h"
+#include "decoder.h"
+#include "intensity.h"
+#include "outcome.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A table of rows (district, P, t, and optionally method, ψ and F) in, the
+// same table out with q, the method used, the design flow Q = ψ·q·F and an
+// error column appended: row by row, in constant memory, no row lost.
+namespace tavrelon::batch {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to size bytes into buffer; 0 at the end; a failure says why.
+    virtual design::Outcome<std::size_t> read(char *buffer, std::size_t size) = 0;
+};
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // false when the bytes could not be written; the sink knows why.
+    virtual bool write(std::string_view bytes) = 0;
+};
+
+struct BatchOptions {
+    design::Method method = design::Method::Auto; // for rows without a method of their own
+    bool byteOrderMark = false;                   // the output starts with a UTF-8 BOM
+    bool stopOnError = false;                     // stop after the first row with an error
+    std::size_t maxRecordBytes = MaxRecordBytes;
+};
+
+enum class BatchStatus {
+    AllComputed, // every row has its q
+    RowErrors,   // some rows have errors; the output holds every row
+    Stopped,     // stopped at the first row with an error (stopOnError)
+    Unusable,    // no header, a column missing, not text: nothing was written
+    ReadFailed,  // the input could not be read to its end
+    WriteFailed, // the output could not be written
+};
+
+struct BatchReport {
+    BatchStatus status = BatchStatus::AllComputed;
+    std::string message;                 // why, when Unusable or ReadFailed
+    std::size_t rows = 0;                // data rows read (the header not counted)
+    std::size_t computed = 0;            // rows with a q
+    std::size_t errors = 0;              // rows with an error
+    std::vector<std::size_t> errorLines; // the first lines of the first few of them
+    Encoding encoding = Encoding::Undecided;
+};
+
+// How many error rows the summary names by line.
+inline constexpr std::size_t SummaryErrorLines = 5;
+
+// The size of the pieces read and written.
+inline constexpr std::size_t BatchBlockBytes = 64 * 1024;
+
+BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &options);
+
+// Q = ψ·q·F (升/秒) as a row and `tavrelon-cli q` show it: from the q the
+// result shows (its three-decimal text), to three decimals. A failure names
+// ψ, F, or both, as their ranges refuse them.
+design::Outcome<std::string> DesignFlowText(const design::Intensity &q, double psi, double area);
+
+// One line for stderr: rows read, computed and with errors, and the lines of
+// the first few errors. "batch：读入 3 行（UTF-8），算出 2 行，出错 1 行：第 4 行。"
+std::string SummaryLine(const BatchReport &report);
+
+// The columns appended to every row, after the input's own.
+inline constexpr std::array<std::string_view, 4> AddedColumns = {"q", "method", "Q", "error"};
+
+} // namespace tavrelon::batch

@@ -1,0 +1,194 @@
+// tavrelon-cli batch: a CSV of rows in, the same rows out with q, the method
+// used, the design flow Q and an error column; streamed, no row lost.
+#include "command.h"
+
+#include "batch.h"
+#include "output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrelon::cli {
+namespace {
+
+struct BatchCommandOptions {
+    std::string input = "-";
+    std::string output;
+    std::string method = "auto";
+    bool bom = false;
+    bool stopOnError = false;
+};
+
+bool IsStdin(std::string_view inputPath)
+{
+    return inputPath.empty() || inputPath == "-";
+}
+
+std::string InputName(const std::string &inputPath)
+{
+    return IsStdin(inputPath) ? "标准输入" : "输入文件“" + inputPath + "”";
+}
+
+std::string WhyNotRead(const std::string &inputPath, int error)
+{
+    const std::string what = InputName(inputPath) + "：";
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return what + "不存在。";
+    case EACCES:
+    case EPERM:
+        return what + "没有读取权限。";
+    case EISDIR:
+        return what + "这是一个文件夹。";
+    default:
+        return what + std::strerror(error) + "。";
+    }
+}
+
+// The input file, or stdin, read with read(2): no buffering of our own
+// beyond the batch's blocks.
+class FileSource final : public batch::ByteSource {
+public:
+    explicit FileSource(std::string path) : path_(std::move(path)) {}
+    ~FileSource() override
+    {
+        if (fd_ > STDERR_FILENO)
+            ::close(fd_);
+    }
+    FileSource(const FileSource &) = delete;
+    FileSource &operator=(const FileSource &) = delete;
+
+    design::Outcome<bool> open()
+    {
+        if (IsStdin(path_)) {
+            fd_ = STDIN_FILENO;
+            return true;
+        }
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return design::Failure{WhyNotRead(path_, errno)};
+        struct stat status {};
+        if (::fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode))
+            return design::Failure{WhyNotRead(path_, EISDIR)};
+        return true;
+    }
+    int fd() const { return fd_; }
+
+    design::Outcome<std::size_t> read(char *buffer, std::size_t size) override
+    {
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, size);
+            if (got >= 0)
+                return static_cast<std::size_t>(got);
+            if (errno != EINTR)
+                return design::Failure{WhyNotRead(path_, errno)};
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+class OutputSink final : public batch::ByteSink {
+public:
+    explicit OutputSink(StreamedOutput &output) : output_(output) {}
+    bool write(std::string_view bytes) override { return output_.write(bytes); }
+
+private:
+    StreamedOutput &output_;
+};
+
+// Writing the result over the input would lose the input if anything failed
+// on the way; the rename would also hide it from a reader still at work.
+bool SameFile(int inputFd, const std::string &outputPath)
+{
+    struct stat in {};
+    struct stat out {};
+    return ::fstat(inputFd, &in) == 0 && S_ISREG(in.st_mode) &&
+           ::stat(outputPath.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
+int Run(const BatchCommandOptions &options)
+{
+    const auto method = design::ParseMethod(options.method);
+    if (!method)
+        return Fail(UsageError, "--method：" + method.message());
+    FileSource input(options.input);
+    if (const auto opened = input.open(); !opened)
+        return Fail(UsageError, opened.message());
+    if (!IsStdout(options.output) && SameFile(input.fd(), options.output))
+        return Fail(UsageError,
+                    "-o：输出文件“" + options.output + "”就是输入文件；请写到另一个文件。");
+    if (input.fd() == STDIN_FILENO && ::isatty(STDIN_FILENO))
+        Complain(
+            "batch：从标准输入读取 CSV，以 Ctrl-D 结束；或给出文件名：tavrelon-cli batch 管段.csv");
+
+    StreamedOutput output(options.output);
+    if (const int opened = output.open(); opened != Success)
+        return opened;
+    OutputSink sink(output);
+    batch::BatchOptions batchOptions;
+    batchOptions.method = *method;
+    batchOptions.byteOrderMark = options.bom;
+    batchOptions.stopOnError = options.stopOnError;
+    const batch::BatchReport report = batch::RunBatch(input, sink, batchOptions);
+
+    const std::string notWritten =
+        IsStdout(options.output) ? "" : "未写出“" + options.output + "”。";
+    switch (report.status) {
+    case batch::BatchStatus::Unusable:
+        return Fail(UsageError, InputName(options.input) + "：" + report.message);
+    case batch::BatchStatus::ReadFailed:
+        return Fail(UsageError,
+                    report.message + (IsStdout(options.output) ? "输出不完整。" : notWritten));
+    case batch::BatchStatus::WriteFailed:
+        return Fail(Failure, output.failureMessage());
+    case batch::BatchStatus::Stopped:
+        Complain(batch::SummaryLine(report) + notWritten);
+        return RowErrors;
+    case batch::BatchStatus::RowErrors:
+    case batch::BatchStatus::AllComputed:
+        break;
+    }
+    if (const int committed = output.commit(); committed != Success)
+        return committed;
+    Complain(batch::SummaryLine(report));
+    return report.status == batch::BatchStatus::AllComputed ? Success : RowErrors;
+}
+
+} // namespace
+
+Subcommand RegisterBatch(CLI::App &app)
+{
+    auto options = std::make_shared<BatchCommandOptions>();
+    CLI::App *sub = app.add_subcommand(
+        "batch", "逐行计算 CSV 表中的暴雨强度 q 与设计流量 Q = ψ·q·F，原样保留每一行并在其后加列");
+    sub->add_option("INPUT", options->input,
+                    "CSV 文件（UTF-8，可带 BOM；或 GB18030，即中文 Excel 另存的 CSV）；"
+                    "省略或 - 为标准输入");
+    sub->add_option("-o,--output", options->output,
+                    "输出的 CSV 文件（UTF-8），写完才出现；省略或 - 为标准输出");
+    sub->add_option("--method", options->method,
+                    "没有“方法”列或其为空的行所用的方法：auto、table、single、interval、general")
+        ->capture_default_str();
+    sub->add_flag("--bom", options->bom, "输出前加 UTF-8 BOM，供中文 Windows 上的 Excel 直接打开");
+    sub->add_flag("--stop-on-error", options->stopOnError,
+                  "遇到第一个出错的行即停止（退出码 3；给了 -o 时不写出文件）");
+    sub->footer("列按表头的名称找，次序不限，不分大小写：\n"
+                "  必需：district 或 地区；P 或 重现期（年）；t、降雨历时 或 历时（分钟）\n"
+                "  可选：method 或 方法；psi 或 径流系数；area 或 汇水面积（公顷）\n"
+                "其他列原样保留。每行之后加 q（升/秒·公顷）、method（所用方法）、\n"
+                "Q（升/秒，给出 ψ 与 F 时）与 error（出错时的原因和行号）。\n"
+                "退出码：0 每行都算出；3 有的行出错（输出仍然完整）；2 输入不能用；1 其他失败。\n"
+                "示例：tavrelon-cli batch docs/pipe_segments.csv -o 结果.csv --bom");
+    return {sub, [options] { return Run(*options); }};
+}
+
+} // namespace tavrelon::cli
