@@ -31,10 +31,16 @@ export DISPLAY=":$(head -n1 "$scratch/display")"
 
 # Without a window manager nothing activates windows, and every test would
 # fail for a reason of its own; wait for it, however slow the machine is.
+# A first start on a fresh machine has been seen to die without a word:
+# start it again when it has gone.
 openbox >/dev/null 2>&1 &
 manager=$!
-for _ in $(seq 300); do
+for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    if ! kill -0 "$manager" 2>/dev/null; then
+        openbox >/dev/null 2>&1 &
+        manager=$!
+    fi
     sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
