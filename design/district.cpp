@@ -1,23 +1,12 @@
 #include "district.h"
 
+#include "blanks.h"
+
 #include <algorithm>
 #include <string>
 
 namespace tavrelon::design {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// A loop rather than find_first_not_of, which looks each character up in
-// the set with memchr: a batch trims several fields a row.
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
