@@ -1,0 +1,380 @@
+#include "rain_series.h"
+
+#include "blanks.h"
+#include "numeric_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tavrelon::design {
+namespace {
+
+constexpr std::int64_t SecondsPerMinute = 60;
+constexpr std::int64_t SecondsPerDay = 86400;
+constexpr double MicronsPerMillimetre = 1e6;
+
+// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's method).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+struct CivilDate {
+    std::int64_t year;
+    unsigned month;
+    unsigned day;
+};
+
+CivilDate CivilFromDays(std::int64_t z)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
+}
+
+bool IsLeap(std::int64_t y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+unsigned DaysInMonth(std::int64_t y, unsigned m)
+{
+    constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+// Reads digits at text[at...]: between least and most of them.
+std::optional<unsigned> Digits(std::string_view text, std::size_t &at, std::size_t least,
+                               std::size_t most)
+{
+    unsigned value = 0;
+    std::size_t count = 0;
+    while (at < text.size() && count < most && text[at] >= '0' && text[at] <= '9') {
+        value = value * 10 + static_cast<unsigned>(text[at] - '0');
+        ++at;
+        ++count;
+    }
+    if (count < least)
+        return std::nullopt;
+    return value;
+}
+
+bool Take(std::string_view text, std::size_t &at, char c)
+{
+    if (at < text.size() && text[at] == c) {
+        ++at;
+        return true;
+    }
+    return false;
+}
+
+std::string Quote(std::string_view text)
+{
+    return "“" + std::string(text) + "”";
+}
+
+std::string Minutes(std::int64_t minutes)
+{
+    return std::to_string(minutes) + " 分钟";
+}
+
+} // namespace
+
+Outcome<Timestamp> ParseTimestamp(std::string_view typed)
+{
+    const std::string_view text = TrimBlanks(typed);
+    const Failure refused{"时间：" + Quote(text) +
+                          " 不是可读的时间；应为 2026-06-01 08:05[:00] 或 ISO 8601 形式。"};
+    std::size_t at = 0;
+    const auto year = Digits(text, at, 4, 4);
+    if (!year || at >= text.size() || (text[at] != '-' && text[at] != '/'))
+        return refused;
+    const char separator = text[at++];
+    const auto month = Digits(text, at, 1, 2);
+    if (!month || !Take(text, at, separator))
+        return refused;
+    const auto day = Digits(text, at, 1, 2);
+    if (!day || !(Take(text, at, 'T') || Take(text, at, ' ')))
+        return refused;
+    while (Take(text, at, ' ')) {
+    }
+    const auto hour = Digits(text, at, 1, 2);
+    if (!hour || !Take(text, at, ':'))
+        return refused;
+    const auto minute = Digits(text, at, 2, 2);
+    if (!minute)
+        return refused;
+    unsigned second = 0;
+    if (Take(text, at, ':')) {
+        const auto s = Digits(text, at, 2, 2);
+        if (!s)
+            return refused;
+        second = *s;
+        if (Take(text, at, '.') || Take(text, at, ',')) {
+            const std::size_t from = at;
+            while (Take(text, at, '0')) {
+            }
+            if (at == from || (at < text.size() && text[at] >= '1' && text[at] <= '9'))
+                return Failure{"时间：" + Quote(text) + " 含不足一秒的部分；读数应在整秒。"};
+        }
+    }
+    Timestamp stamp;
+    if (Take(text, at, 'Z')) {
+        stamp.offsetMinutes = 0;
+    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        const int sign = text[at++] == '-' ? -1 : 1;
+        const auto oh = Digits(text, at, 2, 2);
+        Take(text, at, ':');
+        const auto om = Digits(text, at, 2, 2);
+        if (!oh || !om || *oh > 14 || *om > 59)
+            return refused;
+        stamp.offsetMinutes = sign * static_cast<int>(*oh * 60 + *om);
+    }
+    if (at != text.size() || *month < 1 || *month > 12 || *day < 1 ||
+        *day > DaysInMonth(*year, *month) || *hour > 23 || *minute > 59 || second > 59)
+        return refused;
+    stamp.seconds = DaysFromCivil(*year, *month, *day) * SecondsPerDay +
+                    (*hour * 60 + *minute) * SecondsPerMinute + second;
+    return stamp;
+}
+
+std::string TimestampText(std::int64_t seconds)
+{
+    std::int64_t days = seconds / SecondsPerDay;
+    std::int64_t rest = seconds % SecondsPerDay;
+    if (rest < 0) {
+        rest += SecondsPerDay;
+        --days;
+    }
+    const CivilDate date = CivilFromDays(days);
+    char buffer[48];
+    const auto hour = static_cast<int>(rest / 3600);
+    const auto minute = static_cast<int>(rest / 60 % 60);
+    const auto second = static_cast<int>(rest % 60);
+    int length = std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02d:%02d",
+                               static_cast<long long>(date.year), date.month, date.day, hour,
+                               minute);
+    if (second != 0)
+        length += std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length),
+                                ":%02d", second);
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+RainSeriesScan::RainSeriesScan(const District &district, SeriesOptions options, bool keepSeries)
+    : district_(&district), options_(std::move(options)), keepSeries_(keepSeries)
+{
+    event_.district = district_;
+    event_.label = options_.label;
+}
+
+Outcome<RainSeriesScan> RainSeriesScan::Create(const District &district, SeriesOptions options,
+                                               bool keepSeries)
+{
+    for (const int minutes : options.durations)
+        if (minutes < 1 || minutes > LongestWindowMinutes)
+            return Failure{"--durations：历时应为 1 至 200 的整数分钟（暴雨公式的适用范围），" +
+                           std::to_string(minutes) + " 不是。"};
+    if (options.stepMinutes < 0 || options.stepMinutes > LongestWindowMinutes)
+        return Failure{"--step：步长应为 1 至 200 的整数分钟，" +
+                       std::to_string(options.stepMinutes) + " 不是。"};
+    RainSeriesScan scan(district, std::move(options), keepSeries);
+    if (scan.options_.stepMinutes > 0)
+        if (const auto fault = scan.start(scan.options_.stepMinutes * SecondsPerMinute))
+            return Failure{fault->message};
+    return scan;
+}
+
+std::optional<SeriesFault> RainSeriesScan::start(std::int64_t step)
+{
+    const std::int64_t minutes = step / SecondsPerMinute;
+    std::vector<int> durations = options_.durations;
+    if (durations.empty()) {
+        for (const int d : StandardDurations)
+            (d % minutes == 0 ? durations : event_.skippedDurations).push_back(d);
+        if (durations.empty())
+            return SeriesFault{"--step：步长 " + Minutes(minutes) +
+                                   " 不整除任何标准历时；请用 --durations 给出其整数倍。",
+                               false};
+    }
+    for (const int d : durations)
+        if (d % minutes != 0)
+            return SeriesFault{"--durations：" + Minutes(d) + "不是步长 " + Minutes(minutes) +
+                                   " 的整数倍。",
+                               false};
+    std::sort(durations.begin(), durations.end());
+    durations.erase(std::unique(durations.begin(), durations.end()), durations.end());
+    stepSeconds_ = step;
+    event_.stepMinutes = static_cast<int>(minutes);
+    std::int64_t longest = 0;
+    for (const int d : durations) {
+        windows_.push_back({d / minutes});
+        longest = std::max(longest, d / minutes);
+    }
+    ring_.assign(static_cast<std::size_t>(longest), Slot{});
+    return std::nullopt;
+}
+
+void RainSeriesScan::push(std::int64_t slot, std::int64_t microns)
+{
+    const std::int64_t gap = slot - lastSlot_;
+    const auto ringSize = static_cast<std::int64_t>(ring_.size());
+    for (Window &w : windows_) {
+        if (gap >= w.slots) {
+            w.sum = 0;
+            w.read = 0;
+        } else {
+            // The slots that leave the window; those never read hold other indices.
+            for (std::int64_t leaving = lastSlot_ - w.slots + 1; leaving <= slot - w.slots;
+                 ++leaving) {
+                if (leaving < 0)
+                    continue;
+                const Slot &old = ring_[static_cast<std::size_t>(leaving % ringSize)];
+                if (old.index == leaving && old.microns >= 0) {
+                    w.sum -= old.microns;
+                    --w.read;
+                }
+            }
+        }
+        if (microns >= 0) {
+            w.sum += microns;
+            ++w.read;
+        }
+        // Strictly more: the first of equal windows is kept.
+        if (w.read == w.slots && w.sum > w.best) {
+            w.best = w.sum;
+            w.bestEnd = slot;
+        }
+    }
+    ring_[static_cast<std::size_t>(slot % ringSize)] = {slot, microns};
+    lastSlot_ = slot;
+    if (microns >= 0) {
+        ++readSlots_;
+        totalMicrons_ += microns;
+    }
+}
+
+std::optional<SeriesFault> RainSeriesScan::add(const Timestamp &time, double depth)
+{
+    if (!std::isnan(depth) && !(depth >= 0))
+        return SeriesFault{"雨量 " + NumberText(depth) + " 为负，应不小于 0。"};
+    if (depth > LargestReadingMillimetres)
+        return SeriesFault{"雨量 " + NumberText(depth) + " 毫米超过一个时段可能的雨量（" +
+                           NumberText(LargestReadingMillimetres) + " 毫米）。"};
+    if (firstTime_ && time.offsetMinutes != firstTime_->offsetMinutes)
+        return SeriesFault{"时区与第一个读数不同；整个序列应按同一时区记录。"};
+    const std::int64_t microns =
+        std::isnan(depth) ? -1 : std::llround(depth * MicronsPerMillimetre);
+    if (!firstTime_) {
+        firstTime_ = time;
+        firstDepth_ = depth;
+        lastTime_ = time.seconds;
+    } else {
+        const std::int64_t since = time.seconds - lastTime_;
+        if (since == 0)
+            return SeriesFault{"时间与上一行相同（" + TimestampText(time.seconds) + "）。"};
+        if (since < 0)
+            return SeriesFault{"时间 " + TimestampText(time.seconds) + " 早于上一行的 " +
+                               TimestampText(lastTime_) + "；读数应按时间先后排列。"};
+        if (stepSeconds_ == 0) {
+            if (since % SecondsPerMinute != 0 || since / SecondsPerMinute > LongestWindowMinutes)
+                return SeriesFault{"与上一行相隔 " + std::to_string(since) +
+                                   " 秒，不能作为步长（1 至 200 的整数分钟）；请用 --step 指定。"};
+            if (auto fault = start(since))
+                return fault;
+            push(0, std::isnan(*firstDepth_) ? -1 : std::llround(*firstDepth_ * MicronsPerMillimetre));
+        }
+        if (since % stepSeconds_ != 0)
+            return SeriesFault{"与上一行相隔 " + std::to_string(since) + " 秒，不是步长 " +
+                               Minutes(event_.stepMinutes) + "的整数倍：步长不规则。"};
+        lastTime_ = time.seconds;
+    }
+    ++event_.readings;
+    event_.emptyReadings += std::isnan(depth);
+    if (keepSeries_)
+        event_.series.push_back({time.seconds, depth});
+    if (stepSeconds_ > 0)
+        push((time.seconds - firstTime_->seconds) / stepSeconds_, microns);
+    return std::nullopt;
+}
+
+Outcome<RainEvent> RainSeriesScan::finish()
+{
+    if (!firstTime_)
+        return Failure{"雨量序列：没有读数。"};
+    if (stepSeconds_ == 0)
+        return Failure{"--step：只有一个读数，定不出步长；请用 --step 指定。"};
+    RainEvent event = std::move(event_);
+    event.first = firstTime_->seconds;
+    event.last = lastTime_;
+    event.missingMinutes = (lastSlot_ + 1 - readSlots_) * event.stepMinutes;
+    event.totalDepth = static_cast<double>(totalMicrons_) / MicronsPerMillimetre;
+    const std::int64_t step = stepSeconds_;
+    for (const Window &w : windows_) {
+        WindowMaximum maximum;
+        maximum.minutes = static_cast<int>(w.slots * event.stepMinutes);
+        if (w.best >= 0) {
+            maximum.found = true;
+            maximum.depth = static_cast<double>(w.best) / MicronsPerMillimetre;
+            // The time of the window's last reading; its steps end or start there.
+            const std::int64_t lastReading = firstTime_->seconds + w.bestEnd * step;
+            maximum.end = event.label == DepthLabel::End ? lastReading : lastReading + step;
+            maximum.start = maximum.end - w.slots * step;
+            maximum.millimetresPerHour = maximum.depth * 60 / maximum.minutes;
+            maximum.intensity =
+                ObservedIntensity(maximum.depth, ObservedUnit::Depth, maximum.minutes);
+            maximum.period =
+                *FindReturnPeriod(*district_, maximum.minutes, maximum.intensity,
+                                  options_.extrapolate);
+        }
+        event.windows.push_back(maximum);
+    }
+    return event;
+}
+
+std::string SeriesSummary(const RainEvent &event)
+{
+    std::string line = "读入 " + std::to_string(event.readings) + " 个读数，步长 " +
+                       Minutes(event.stepMinutes) + "，" + TimestampText(event.first) + " 至 " +
+                       TimestampText(event.last) + "，总雨量 " +
+                       FormatThreeDecimals(event.totalDepth) + " 毫米，缺测 " +
+                       Minutes(event.missingMinutes);
+    if (event.emptyReadings > 0)
+        line += "（其中 " + std::to_string(event.emptyReadings) + " 个读数为空）";
+    return line + "。";
+}
+
+std::vector<std::string> ExplainEvent(const RainEvent &event)
+{
+    std::vector<std::string> lines;
+    lines.push_back(std::string(event.label == DepthLabel::End
+                                    ? "每个读数为截至其时刻的一个步长内的雨量"
+                                    : "每个读数为自其时刻起一个步长内的雨量") +
+                    "；各历时取任一连续窗口的最大雨量，含缺测步长的窗口不计。");
+    if (!event.skippedDurations.empty()) {
+        std::string skipped;
+        for (const int d : event.skippedDurations)
+            skipped += (skipped.empty() ? "" : "、") + std::to_string(d);
+        lines.push_back("未列出的标准历时（不是步长的整数倍）：" + skipped + " 分钟。");
+    }
+    lines.push_back("重现期：按" + std::string(MethodLabel(ReturnPeriodMethod(*event.district))) +
+                    "反求" +
+                    (ReturnPeriodMethod(*event.district) == Method::Interval
+                         ? "（对数律不修约）"
+                         : "") +
+                    "，适用范围 0.25～100 年；“<0.25”“>100”表示超出该范围，“~”为外推值。");
+    return lines;
+}
+
+} // namespace tavrelon::design
