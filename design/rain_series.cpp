@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace tavrelon::design {
 namespace {
@@ -211,7 +212,7 @@ std::optional<SeriesFault> RainSeriesScan::start(std::int64_t step)
     for (const int d : durations)
         if (d % minutes != 0)
             return SeriesFault{"--durations：" + Minutes(d) + "不是步长 " + Minutes(minutes) +
-                                   " 的整数倍。",
+                                   "的整数倍。",
                                false};
     std::sort(durations.begin(), durations.end());
     durations.erase(std::unique(durations.begin(), durations.end()), durations.end());
@@ -267,20 +268,9 @@ void RainSeriesScan::push(std::int64_t slot, std::int64_t microns)
 
 std::optional<SeriesFault> RainSeriesScan::add(const Timestamp &time, double depth)
 {
-    if (!std::isnan(depth) && !(depth >= 0))
-        return SeriesFault{"雨量 " + NumberText(depth) + " 为负，应不小于 0。"};
-    if (depth > LargestReadingMillimetres)
-        return SeriesFault{"雨量 " + NumberText(depth) + " 毫米超过一个时段可能的雨量（" +
-                           NumberText(LargestReadingMillimetres) + " 毫米）。"};
     if (firstTime_ && time.offsetMinutes != firstTime_->offsetMinutes)
         return SeriesFault{"时区与第一个读数不同；整个序列应按同一时区记录。"};
-    const std::int64_t microns =
-        std::isnan(depth) ? -1 : std::llround(depth * MicronsPerMillimetre);
-    if (!firstTime_) {
-        firstTime_ = time;
-        firstDepth_ = depth;
-        lastTime_ = time.seconds;
-    } else {
+    if (firstTime_) {
         const std::int64_t since = time.seconds - lastTime_;
         if (since == 0)
             return SeriesFault{"时间与上一行相同（" + TimestampText(time.seconds) + "）。"};
@@ -293,20 +283,35 @@ std::optional<SeriesFault> RainSeriesScan::add(const Timestamp &time, double dep
                                    " 秒，不能作为步长（1 至 200 的整数分钟）；请用 --step 指定。"};
             if (auto fault = start(since))
                 return fault;
-            push(0, std::isnan(*firstDepth_) ? -1 : std::llround(*firstDepth_ * MicronsPerMillimetre));
+            push(0, firstMicrons_);
         }
         if (since % stepSeconds_ != 0)
             return SeriesFault{"与上一行相隔 " + std::to_string(since) + " 秒，不是步长 " +
                                Minutes(event_.stepMinutes) + "的整数倍：步长不规则。"};
-        lastTime_ = time.seconds;
     }
+    // A faulty depth still takes its time, as an empty reading, so that the
+    // faults reported after it are those rows' own.
+    std::optional<SeriesFault> fault;
+    if (!std::isnan(depth) && !(depth >= 0))
+        fault = SeriesFault{"雨量 " + NumberText(depth) + " 为负，应不小于 0。"};
+    else if (depth > LargestReadingMillimetres)
+        fault = SeriesFault{"雨量 " + NumberText(depth) + " 毫米超过一个时段可能的雨量（" +
+                            NumberText(LargestReadingMillimetres) + " 毫米）。"};
+    if (fault || std::isnan(depth))
+        depth = std::numeric_limits<double>::quiet_NaN();
+    const std::int64_t microns = std::isnan(depth) ? -1 : std::llround(depth * MicronsPerMillimetre);
+    if (!firstTime_) {
+        firstTime_ = time;
+        firstMicrons_ = microns;
+    }
+    lastTime_ = time.seconds;
     ++event_.readings;
     event_.emptyReadings += std::isnan(depth);
     if (keepSeries_)
         event_.series.push_back({time.seconds, depth});
     if (stepSeconds_ > 0)
         push((time.seconds - firstTime_->seconds) / stepSeconds_, microns);
-    return std::nullopt;
+    return fault;
 }
 
 Outcome<RainEvent> RainSeriesScan::finish()
@@ -343,10 +348,34 @@ Outcome<RainEvent> RainSeriesScan::finish()
     return event;
 }
 
+std::array<std::string, EventColumns.size()> EventRow(const WindowMaximum &window)
+{
+    if (!window.found)
+        return {std::to_string(window.minutes), "", "", "", "", "", ""};
+    return {std::to_string(window.minutes),
+            FormatThreeDecimals(window.depth),
+            TimestampText(window.start),
+            TimestampText(window.end),
+            FormatThreeDecimals(window.millimetresPerHour),
+            FormatThreeDecimals(window.intensity),
+            ReturnPeriodText(window.period)};
+}
+
+std::string EventTitle(const RainEvent &event)
+{
+    // The span the readings cover, not just their times.
+    const std::int64_t step = event.stepMinutes * SecondsPerMinute;
+    const bool atEnd = event.label == DepthLabel::End;
+    return std::string(event.district->name) + "各历时最大雨量与重现期（" +
+           TimestampText(atEnd ? event.first - step : event.first) + " 至 " +
+           TimestampText(atEnd ? event.last : event.last + step) + "）";
+}
+
 std::string SeriesSummary(const RainEvent &event)
 {
     std::string line = "读入 " + std::to_string(event.readings) + " 个读数，步长 " +
-                       Minutes(event.stepMinutes) + "，" + TimestampText(event.first) + " 至 " +
+                       Minutes(event.stepMinutes) + "，读数时刻 " + TimestampText(event.first) +
+                       " 至 " +
                        TimestampText(event.last) + "，总雨量 " +
                        FormatThreeDecimals(event.totalDepth) + " 毫米，缺测 " +
                        Minutes(event.missingMinutes);

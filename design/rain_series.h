@@ -95,8 +95,9 @@ public:
                                           bool keepSeries = false);
 
     // One reading in the order of the record; depth NaN when empty. A
-    // refused reading leaves the scan as it was, so reading can go on to
-    // report further faults.
+    // reading refused for its time leaves the scan as it was; one refused
+    // for its depth counts as empty. Either way reading can go on to report
+    // further faults.
     std::optional<SeriesFault> add(const Timestamp &time, double depth);
 
     // The maxima and their return periods; fails on a record too short to
@@ -125,7 +126,7 @@ private:
     bool keepSeries_;
     RainEvent event_;
     std::optional<Timestamp> firstTime_;
-    std::optional<double> firstDepth_;
+    std::int64_t firstMicrons_ = -1;
     std::int64_t stepSeconds_ = 0;
     std::int64_t lastSlot_ = -1;
     std::int64_t lastTime_ = 0;
@@ -134,6 +135,17 @@ private:
     std::vector<Window> windows_;
     std::vector<Slot> ring_;
 };
+
+// The table of maxima as every front end shows it: a row of texts per
+// duration, empty cells where no window of it was read in full.
+inline constexpr std::array<std::string_view, 7> EventColumns = {
+    "历时（分钟）",          "最大雨量（毫米）",       "开始", "结束",
+    "平均雨强（毫米/小时）", "平均雨强（升/秒·公顷）", "重现期（年）"};
+
+std::array<std::string, EventColumns.size()> EventRow(const WindowMaximum &window);
+
+// "越秀区各历时最大雨量与重现期（2026-06-01 08:00 至 2026-06-01 09:00）"
+std::string EventTitle(const RainEvent &event);
 
 // One line for stderr: rows, step, span, missing minutes.
 std::string SeriesSummary(const RainEvent &event);
