@@ -17,6 +17,8 @@ constexpr std::string_view DurationHeader = "历时（分钟）";
 constexpr std::string_view DurationAxis = "历时 t（分钟）";
 constexpr std::string_view IntensityAxis = "暴雨强度 q（升/秒·公顷）";
 
+design::Outcome<bool> Close(lxw_workbook *workbook);
+
 struct Formats {
     lxw_format *title;
     lxw_format *header;
@@ -141,6 +143,68 @@ design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, boo
     format_set_num_format(formats.value, "0.000");
     for (const design::Table &table : tables)
         WriteSheet(workbook, formats, table, logAxes);
+    return Close(workbook);
+}
+
+design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::string &path)
+{
+    lxw_workbook *workbook = workbook_new(path.c_str());
+    if (!workbook)
+        return design::Failure{"无法创建 XLSX 文件。"};
+    lxw_format *title = workbook_add_format(workbook);
+    format_set_bold(title);
+    format_set_font_size(title, 12);
+    lxw_format *header = workbook_add_format(workbook);
+    format_set_bold(header);
+    format_set_align(header, LXW_ALIGN_CENTER);
+    format_set_bottom(header, LXW_BORDER_THIN);
+    format_set_text_wrap(header);
+    lxw_format *millimetres = workbook_add_format(workbook);
+    format_set_num_format(millimetres, "0.000");
+    lxw_format *years = workbook_add_format(workbook);
+    format_set_num_format(years, "0.00");
+    format_set_align(years, LXW_ALIGN_RIGHT);
+
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "各历时最大雨量");
+    worksheet_write_string(sheet, TitleRow, 0, design::EventTitle(event).c_str(), title);
+    for (std::size_t c = 0; c < design::EventColumns.size(); ++c)
+        worksheet_write_string(sheet, HeaderRow, static_cast<lxw_col_t>(c),
+                               std::string(design::EventColumns[c]).c_str(), header);
+    // Columns of the row that hold a figure shown to three decimals.
+    constexpr std::size_t Figures[] = {1, 4, 5};
+    lxw_row_t row = FirstValueRow;
+    for (const design::WindowMaximum &window : event.windows) {
+        const auto cells = design::EventRow(window);
+        worksheet_write_number(sheet, row, 0, window.minutes, nullptr);
+        if (window.found) {
+            for (const std::size_t c : Figures)
+                worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c),
+                                       ParseNumber(cells[c]), millimetres);
+            worksheet_write_string(sheet, row, 2, cells[2].c_str(), nullptr);
+            worksheet_write_string(sheet, row, 3, cells[3].c_str(), nullptr);
+            const design::ReturnPeriod &period = window.period;
+            if (period.known && !period.extrapolated)
+                worksheet_write_number(sheet, row, 6, ParseNumber(cells[6]), years);
+            else
+                worksheet_write_string(sheet, row, 6, cells[6].c_str(), years);
+        }
+        ++row;
+    }
+    ++row;
+    worksheet_write_string(sheet, row++, 0, design::SeriesSummary(event).c_str(), nullptr);
+    for (const std::string &note : design::ExplainEvent(event))
+        worksheet_write_string(sheet, row++, 0, note.c_str(), nullptr);
+    worksheet_set_column(sheet, 0, 1, 12, nullptr);
+    worksheet_set_column(sheet, 2, 3, 17, nullptr);
+    worksheet_set_column(sheet, 4, 6, 14, nullptr);
+    worksheet_freeze_panes(sheet, FirstValueRow, 0);
+    return Close(workbook);
+}
+
+namespace {
+
+design::Outcome<bool> Close(lxw_workbook *workbook)
+{
     errno = 0;
     const lxw_error error = workbook_close(workbook);
     if (error == LXW_NO_ERROR)
@@ -151,5 +215,7 @@ design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, boo
     return design::Failure{std::string("写入 XLSX 失败：") +
                            (errno != 0 ? std::strerror(errno) : lxw_strerror(error)) + "。"};
 }
+
+} // namespace
 
 } // namespace tavrelon::writers

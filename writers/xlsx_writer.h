@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outcome.h"
+#include "rain_series.h"
 #include "table.h"
 
 #include <span>
@@ -14,5 +15,10 @@ namespace tavrelon::writers {
 // Writes the workbook to path (which the caller then renames into place).
 design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, bool logAxes,
                                       const std::string &path);
+
+// The maxima of a rain-gauge record: one sheet, figures as numbers, the
+// return period a number where it is one ("<0.25", ">100" and extrapolated
+// "~" values stay text), the record's summary and notes below.
+design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::string &path);
 
 } // namespace tavrelon::writers
