@@ -2,6 +2,7 @@
 // broadcast against each other, the loop in C++.
 #include "bindings.h"
 #include "broadcast.h"
+#include "elements.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -27,82 +28,6 @@ OnError ParseOnError(const std::string &errors)
         return OnError::Nan;
     throw py::value_error("errors：应为 \"raise\" 或 \"nan\"，\"" + errors + "\" 不是。");
 }
-
-using Doubles = py::array_t<double, py::array::forcecast>;
-
-// The inputs of one call, broadcast: a district per element (one name, or
-// an array of names), P and t.
-class Elements {
-public:
-    Elements(const py::object &district, const py::object &P, const py::object &t)
-        : P_(Doubles::ensure(P)), t_(Doubles::ensure(t))
-    {
-        if (!P_ || !t_)
-            throw py::type_error("P 与 t 应为数或数的数组。 / P and t must be numbers or arrays.");
-        Operand districts{nullptr, {}, {}};
-        if (py::isinstance<py::str>(district)) {
-            districts_.push_back(&DistrictNamed(district.cast<std::string>()));
-        } else {
-            const py::array names =
-                py::module_::import("numpy").attr("asarray")(district, "dtype"_a = "object");
-            const auto flat = names.attr("ravel")().cast<py::list>();
-            for (std::size_t k = 0; k < flat.size(); ++k) {
-                const auto found = design::FindDistrict(py::str(flat[k]).cast<std::string>());
-                if (!found)
-                    throw py::value_error(Where(names, k) + found.message());
-                districts_.push_back(*found);
-            }
-            // ravel() is in C order: contiguous strides on the names' shape.
-            for (py::ssize_t axis = 0; axis < names.ndim(); ++axis)
-                districts.shape.push_back(names.shape(axis));
-            districts.strides.assign(districts.shape.size(), 0);
-            py::ssize_t stride = sizeof(const design::District *);
-            for (std::size_t axis = districts.shape.size(); axis-- > 0;) {
-                districts.strides[axis] = stride;
-                stride *= districts.shape[axis];
-            }
-        }
-        districts.data = reinterpret_cast<const char *>(districts_.data());
-        operands_ = {districts, OperandOf(P_), OperandOf(t_)};
-        shape_ = BroadcastShape({operands_.begin(), operands_.end()});
-    }
-
-    const Shape &shape() const { return shape_; }
-    bool scalar() const { return shape_.empty(); }
-
-    // Calls visit(flat, district, P, t) per element until it returns false;
-    // returns where it stopped, or the element count.
-    template <class Visit> std::size_t forEach(Visit &&visit) const
-    {
-        return ForEachElement(operands_, shape_, [&](std::size_t flat, const auto &at) {
-            return visit(flat, **reinterpret_cast<const design::District *const *>(at[0]),
-                         *reinterpret_cast<const double *>(at[1]),
-                         *reinterpret_cast<const double *>(at[2]));
-        });
-    }
-
-    // Scalar calls carry the library's sentence alone; array calls lead with
-    // the index of the element it is about.
-    std::string where(std::size_t flat) const
-    {
-        return scalar() ? std::string() : "下标 " + IndexText(shape_, flat) + "：";
-    }
-
-private:
-    static std::string Where(const py::array &names, std::size_t flat)
-    {
-        if (names.ndim() == 0)
-            return {};
-        Shape shape(names.shape(), names.shape() + names.ndim());
-        return "district 下标 " + IndexText(shape, flat) + "：";
-    }
-
-    Doubles P_;
-    Doubles t_;
-    std::vector<const design::District *> districts_;
-    std::array<Operand, 3> operands_;
-    Shape shape_;
-};
 
 // Runs compute (ComputeIntensity or its value alone) on every element; with
 // OnError::Raise the first failure becomes the ValueError, else store gets

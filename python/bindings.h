@@ -18,6 +18,7 @@ void BindIntensity(pybind11::module_ &module);
 void BindTable(pybind11::module_ &module);
 void BindStorm(pybind11::module_ &module);
 void BindFlow(pybind11::module_ &module);
+void BindPeriod(pybind11::module_ &module);
 
 // The value, or a ValueError carrying the library's sentence.
 template <class T> T Take(design::Outcome<T> outcome)

@@ -42,4 +42,5 @@ PYBIND11_MODULE(_tavrelon, module)
     tavrelon::python::BindTable(module);
     tavrelon::python::BindStorm(module);
     tavrelon::python::BindFlow(module);
+    tavrelon::python::BindPeriod(module);
 }

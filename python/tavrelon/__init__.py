@@ -11,27 +11,33 @@ the Tavrelon windows and ``tavrelon-cli`` give.
 
 from ._tavrelon import (  # noqa: F401
     __version__,
+    Event,
     Storm,
     Table,
     districts,
+    event,
     explain,
     flow,
     intensity,
     intensity_text,
     method_used,
+    return_period,
     storm,
     table,
 )
 
 __all__ = [
+    "Event",
     "Storm",
     "Table",
     "districts",
+    "event",
     "explain",
     "flow",
     "intensity",
     "intensity_text",
     "method_used",
+    "return_period",
     "storm",
     "table",
 ]

@@ -138,3 +138,76 @@ def storm(
     pattern: Literal["chicago", "alternating-block"] = ...,
 ) -> Storm:
     """A design storm: P in years, duration and step in minutes, peak r in (0, 1)."""
+
+@overload
+def return_period(
+    district: str,
+    t: float,
+    depth: float | None = ...,
+    intensity: float | None = ...,
+    q: float | None = ...,
+    *,
+    extrapolate: bool = ...,
+    side: Literal[False] = ...,
+    errors: Errors = ...,
+) -> float: ...
+@overload
+def return_period(
+    district: Districts,
+    t: ArrayLike,
+    depth: ArrayLike | None = ...,
+    intensity: ArrayLike | None = ...,
+    q: ArrayLike | None = ...,
+    *,
+    extrapolate: bool = ...,
+    side: bool = ...,
+    errors: Errors = ...,
+) -> Union[
+    float,
+    npt.NDArray[np.float64],
+    tuple[float, int],
+    tuple[npt.NDArray[np.float64], npt.NDArray[np.int8]],
+]:
+    """Years at which the formula gives the observed mean intensity over t minutes;
+    NaN outside 0.25–100 unless extrapolate; side: -1 below, 0 within, 1 above."""
+
+class Event:
+    """The heaviest rain of each duration in a rain-gauge record."""
+
+    @property
+    def district(self) -> str: ...
+    @property
+    def step(self) -> int: ...
+    @property
+    def durations(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def depth(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def start(self) -> list[str | None]: ...
+    @property
+    def end(self) -> list[str | None]: ...
+    @property
+    def mm_per_hour(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def intensity(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def return_period(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def missing_minutes(self) -> int: ...
+    @property
+    def summary(self) -> str: ...
+    @property
+    def explanation(self) -> list[str]: ...
+    def to_pandas(self) -> pandas.DataFrame:
+        """One row per duration (index "duration", minutes)."""
+
+def event(
+    district: str,
+    times: ArrayLike,
+    depths: ArrayLike,
+    durations: Sequence[int] | None = ...,
+    step: int | None = ...,
+    label: Literal["end", "start"] = ...,
+    extrapolate: bool = ...,
+) -> Event:
+    """Depths in mm per step, times as datetime64 or text; NaN is a missing reading."""
