@@ -26,7 +26,7 @@ design::Failure PainterFailure(const char *format)
     return design::Failure{std::string("无法生成") + format + "：绘图设备打不开。"};
 }
 
-design::Outcome<std::string> RenderSvg(const Chart &chart, QSize pixels)
+design::Outcome<std::string> RenderSvg(const Painting &paint, const QString &title, QSize pixels)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -35,16 +35,16 @@ design::Outcome<std::string> RenderSvg(const Chart &chart, QSize pixels)
     generator.setSize(pixels);
     generator.setViewBox(QRect(QPoint(0, 0), pixels));
     generator.setResolution(PixelsPerInch);
-    generator.setTitle(chart.title);
+    generator.setTitle(title);
     QPainter painter;
     if (!painter.begin(&generator))
         return PainterFailure("SVG");
-    DrawChart(painter, QRectF(QPointF(0, 0), pixels), chart);
+    paint(painter, QRectF(QPointF(0, 0), pixels));
     painter.end();
     return Bytes(buffer.data());
 }
 
-design::Outcome<std::string> RenderPng(const Chart &chart, QSize pixels)
+design::Outcome<std::string> RenderPng(const Painting &paint, QSize pixels)
 {
     QImage image(pixels, QImage::Format_RGB32);
     if (image.isNull())
@@ -53,7 +53,7 @@ design::Outcome<std::string> RenderPng(const Chart &chart, QSize pixels)
     QPainter painter;
     if (!painter.begin(&image))
         return PainterFailure("PNG");
-    DrawChart(painter, QRectF(QPointF(0, 0), pixels), chart);
+    paint(painter, QRectF(QPointF(0, 0), pixels));
     painter.end();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -63,8 +63,8 @@ design::Outcome<std::string> RenderPng(const Chart &chart, QSize pixels)
 }
 
 // The page is the picture: at 96 dpi one device unit is one pixel, so the
-// chart paints exactly as in the other formats.
-design::Outcome<std::string> RenderPdf(const Chart &chart, QSize pixels)
+// picture paints exactly as in the other formats.
+design::Outcome<std::string> RenderPdf(const Painting &paint, const QString &title, QSize pixels)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -72,14 +72,14 @@ design::Outcome<std::string> RenderPdf(const Chart &chart, QSize pixels)
         QPdfWriter writer(&buffer);
         writer.setResolution(PixelsPerInch);
         writer.setCreator(QStringLiteral("Tavrelon"));
-        writer.setTitle(chart.title);
+        writer.setTitle(title);
         const QSizeF points = QSizeF(pixels) * PointsPerInch / PixelsPerInch;
         writer.setPageLayout(
             QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (!painter.begin(&writer))
             return PainterFailure("PDF");
-        DrawChart(painter, QRectF(QPointF(0, 0), pixels), chart);
+        paint(painter, QRectF(QPointF(0, 0), pixels));
         painter.end();
     }
     return Bytes(buffer.data());
@@ -107,20 +107,28 @@ void EnsureGuiApplication()
     QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), substitutes);
 }
 
-design::Outcome<std::string> RenderChart(const Chart &chart, PictureFormat format, QSize pixels)
+design::Outcome<std::string> RenderPicture(const Painting &paint, const QString &title,
+                                           PictureFormat format, QSize pixels)
 {
     if (pixels.width() < 1 || pixels.height() < 1)
         return design::Failure{"图片尺寸必须为正。"};
     EnsureGuiApplication();
     switch (format) {
     case PictureFormat::Svg:
-        return RenderSvg(chart, pixels);
+        return RenderSvg(paint, title, pixels);
     case PictureFormat::Png:
-        return RenderPng(chart, pixels);
+        return RenderPng(paint, pixels);
     case PictureFormat::Pdf:
-        return RenderPdf(chart, pixels);
+        return RenderPdf(paint, title, pixels);
     }
     return design::Failure{"未知的图片格式。"};
+}
+
+design::Outcome<std::string> RenderChart(const Chart &chart, PictureFormat format, QSize pixels)
+{
+    return RenderPicture(
+        [&chart](QPainter &painter, const QRectF &area) { DrawChart(painter, area, chart); },
+        chart.title, format, pixels);
 }
 
 } // namespace tavrelon::charts

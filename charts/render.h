@@ -7,8 +7,11 @@
 
 #include <QSize>
 
+#include <functional>
 #include <span>
 #include <string>
+
+class QPainter;
 
 // Charts and tables as the bytes of a picture or PDF file; the caller
 // decides where the bytes go.
@@ -19,6 +22,12 @@ enum class PictureFormat { Svg, Png, Pdf };
 // pixels is the size of the picture; for PDF, one page of that size at
 // 96 pixels to the inch.
 design::Outcome<std::string> RenderChart(const Chart &chart, PictureFormat format, QSize pixels);
+
+// For pictures that are more than one chart: paint draws the whole picture
+// into area, in pixels. The title also becomes the file's own (SVG, PDF).
+using Painting = std::function<void(QPainter &painter, const QRectF &area)>;
+design::Outcome<std::string> RenderPicture(const Painting &paint, const QString &title,
+                                           PictureFormat format, QSize pixels);
 
 // A4 portrait: per table its title, source, the rows over as many pages as
 // they need with the header on each, then its curves on a page of their own.

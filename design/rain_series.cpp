@@ -232,12 +232,12 @@ void RainSeriesScan::push(std::int64_t slot, std::int64_t microns)
     const std::int64_t gap = slot - lastSlot_;
     const auto ringSize = static_cast<std::int64_t>(ring_.size());
     for (Window &w : windows_) {
-        if (gap >= w.slots) {
+        if (gap >= w.length) {
             w.sum = 0;
             w.read = 0;
         } else {
             // The slots that leave the window; those never read hold other indices.
-            for (std::int64_t leaving = lastSlot_ - w.slots + 1; leaving <= slot - w.slots;
+            for (std::int64_t leaving = lastSlot_ - w.length + 1; leaving <= slot - w.length;
                  ++leaving) {
                 if (leaving < 0)
                     continue;
@@ -253,7 +253,7 @@ void RainSeriesScan::push(std::int64_t slot, std::int64_t microns)
             ++w.read;
         }
         // Strictly more: the first of equal windows is kept.
-        if (w.read == w.slots && w.sum > w.best) {
+        if (w.read == w.length && w.sum > w.best) {
             w.best = w.sum;
             w.bestEnd = slot;
         }
@@ -328,14 +328,14 @@ Outcome<RainEvent> RainSeriesScan::finish()
     const std::int64_t step = stepSeconds_;
     for (const Window &w : windows_) {
         WindowMaximum maximum;
-        maximum.minutes = static_cast<int>(w.slots * event.stepMinutes);
+        maximum.minutes = static_cast<int>(w.length * event.stepMinutes);
         if (w.best >= 0) {
             maximum.found = true;
             maximum.depth = static_cast<double>(w.best) / MicronsPerMillimetre;
             // The time of the window's last reading; its steps end or start there.
             const std::int64_t lastReading = firstTime_->seconds + w.bestEnd * step;
             maximum.end = event.label == DepthLabel::End ? lastReading : lastReading + step;
-            maximum.start = maximum.end - w.slots * step;
+            maximum.start = maximum.end - w.length * step;
             maximum.millimetresPerHour = maximum.depth * 60 / maximum.minutes;
             maximum.intensity =
                 ObservedIntensity(maximum.depth, ObservedUnit::Depth, maximum.minutes);

@@ -110,7 +110,7 @@ private:
     void push(std::int64_t slot, std::int64_t microns);
 
     struct Window {
-        std::int64_t slots;
+        std::int64_t length; // steps
         std::int64_t sum = 0;  // micrometres of rain in the window
         std::int64_t read = 0; // steps of the window with a depth
         std::int64_t best = -1;
