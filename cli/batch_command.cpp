@@ -3,11 +3,9 @@
 #include "command.h"
 
 #include "batch.h"
+#include "input_file.h"
 #include "output.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,78 +19,6 @@ struct BatchCommandOptions {
     std::string method = "auto";
     bool bom = false;
     bool stopOnError = false;
-};
-
-bool IsStdin(std::string_view inputPath)
-{
-    return inputPath.empty() || inputPath == "-";
-}
-
-std::string InputName(const std::string &inputPath)
-{
-    return IsStdin(inputPath) ? "标准输入" : "输入文件“" + inputPath + "”";
-}
-
-std::string WhyNotRead(const std::string &inputPath, int error)
-{
-    const std::string what = InputName(inputPath) + "：";
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return what + "不存在。";
-    case EACCES:
-    case EPERM:
-        return what + "没有读取权限。";
-    case EISDIR:
-        return what + "这是一个文件夹。";
-    default:
-        return what + std::strerror(error) + "。";
-    }
-}
-
-// The input file, or stdin, read with read(2): no buffering of our own
-// beyond the batch's blocks.
-class FileSource final : public batch::ByteSource {
-public:
-    explicit FileSource(std::string path) : path_(std::move(path)) {}
-    ~FileSource() override
-    {
-        if (fd_ > STDERR_FILENO)
-            ::close(fd_);
-    }
-    FileSource(const FileSource &) = delete;
-    FileSource &operator=(const FileSource &) = delete;
-
-    design::Outcome<bool> open()
-    {
-        if (IsStdin(path_)) {
-            fd_ = STDIN_FILENO;
-            return true;
-        }
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0)
-            return design::Failure{WhyNotRead(path_, errno)};
-        struct stat status {};
-        if (::fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode))
-            return design::Failure{WhyNotRead(path_, EISDIR)};
-        return true;
-    }
-    int fd() const { return fd_; }
-
-    design::Outcome<std::size_t> read(char *buffer, std::size_t size) override
-    {
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer, size);
-            if (got >= 0)
-                return static_cast<std::size_t>(got);
-            if (errno != EINTR)
-                return design::Failure{WhyNotRead(path_, errno)};
-        }
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
 };
 
 class OutputSink final : public batch::ByteSink {

@@ -33,5 +33,7 @@ Subcommand RegisterTable(CLI::App &app);
 Subcommand RegisterCurves(CLI::App &app);
 Subcommand RegisterBatch(CLI::App &app);
 Subcommand RegisterStorm(CLI::App &app);
+Subcommand RegisterPeriod(CLI::App &app);
+Subcommand RegisterEvent(CLI::App &app);
 
 } // namespace tavrelon::cli

@@ -4,6 +4,7 @@
 #include "module_api.h"
 #include "number_list.h"
 #include "output.h"
+#include "picture.h"
 #include "table_request.h"
 
 #include <memory>
@@ -14,48 +15,12 @@ namespace {
 struct CurvesOptions {
     TableRequest request;
     bool logAxes = false;
-    std::string size = "960x640";
+    std::string size = std::string(DefaultPictureSize);
     std::string format;
     std::string output;
 };
 
 constexpr Format PictureFormats[] = {Format::Svg, Format::Png, Format::Pdf};
-constexpr int MinSide = 200;
-constexpr int MaxSide = 8000;
-
-design::Outcome<std::pair<int, int>> ParseSize(const std::string &text)
-{
-    const auto cross = text.find_first_of("xX×");
-    const design::Failure failure{"--size：“" + text + "”应为 宽x高（像素），各在 " +
-                                  std::to_string(MinSide) + " 至 " + std::to_string(MaxSide) +
-                                  " 之间，如 960x640。"};
-    if (cross == std::string::npos)
-        return failure;
-    const std::size_t after = text.compare(cross, 2, "×") == 0 ? cross + 2 : cross + 1;
-    const auto width = design::ParseStrictNumber(text.substr(0, cross), "--size");
-    const auto height = design::ParseStrictNumber(text.substr(after), "--size");
-    if (!width || !height)
-        return failure;
-    const auto whole = [](double x) {
-        return x >= MinSide && x <= MaxSide && static_cast<int>(x) == x;
-    };
-    if (!whole(*width) || !whole(*height))
-        return failure;
-    return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
-}
-
-PictureKind KindOf(Format format)
-{
-    switch (format) {
-    case Format::Png:
-        return PictureKind::Png;
-    case Format::Pdf:
-        return PictureKind::Pdf;
-    default:
-        return PictureKind::Svg;
-    }
-}
-
 int Run(const CurvesOptions &options)
 {
     const auto format = ChooseFormat(options.format, options.output, PictureFormats, Format::Svg);
@@ -63,7 +28,7 @@ int Run(const CurvesOptions &options)
         return Fail(UsageError, format.message());
     if (const auto destination = CheckDestination(options.output, *format); !destination)
         return Fail(UsageError, destination.message());
-    const auto size = ParseSize(options.size);
+    const auto size = ParsePictureSize(options.size);
     if (!size)
         return Fail(UsageError, size.message());
     const auto tables = BuildTables(options.request);
@@ -73,7 +38,7 @@ int Run(const CurvesOptions &options)
     if (!module)
         return Fail(Failure, module.message());
     const auto bytes = (*module)->curves(tables->front(), options.logAxes, size->first,
-                                         size->second, KindOf(*format));
+                                         size->second, PictureKindOf(*format));
     if (!bytes)
         return Fail(Failure, bytes.message());
     return Deliver(options.output, *bytes);

@@ -46,6 +46,8 @@ int main(int argc, char **argv)
         RegisterCurves(app),
         RegisterStorm(app),
         RegisterBatch(app),
+        RegisterPeriod(app),
+        RegisterEvent(app),
     };
     for (const Subcommand &subcommand : subcommands)
         subcommand.app->set_version_flag("--version", version);

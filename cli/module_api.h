@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outcome.h"
+#include "rain_series.h"
 #include "storm.h"
 #include "table.h"
 
@@ -19,6 +20,7 @@ struct XlsxModule {
     const char *version;
     design::Outcome<bool> (*writeTables)(std::span<const design::Table> tables, bool logAxes,
                                          const std::string &path);
+    design::Outcome<bool> (*writeEvent)(const design::RainEvent &event, const std::string &path);
 };
 
 struct RenderModule {
@@ -27,6 +29,10 @@ struct RenderModule {
                                            int height, PictureKind kind);
     design::Outcome<std::string> (*tablesPdf)(std::span<const design::Table> tables, bool logAxes);
     design::Outcome<std::string> (*storm)(const design::Storm &storm, int width, int height,
+                                          PictureKind kind);
+    // The record as bars, the heaviest window of each duration marked, and
+    // a small table of the maxima; needs the event's series.
+    design::Outcome<std::string> (*event)(const design::RainEvent &event, int width, int height,
                                           PictureKind kind);
 };
 

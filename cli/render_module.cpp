@@ -2,6 +2,7 @@
 // is asked for.
 #include "module_api.h"
 
+#include "event_chart.h"
 #include "idf_chart.h"
 #include "render.h"
 #include "storm_chart.h"
@@ -64,7 +65,15 @@ Outcome<std::string> Storm(const tavrelon::design::Storm &storm, int width, int 
                                          QSize(width, height));
 }
 
-const tavrelon::cli::RenderModule Module{TAVRELON_VERSION_TEXT, &Curves, &TablesPdf, &Storm};
+Outcome<std::string> Event(const tavrelon::design::RainEvent &event, int width, int height,
+                           tavrelon::cli::PictureKind kind)
+{
+    Prepare();
+    return tavrelon::charts::RenderEvent(event, FormatOf(kind), QSize(width, height));
+}
+
+const tavrelon::cli::RenderModule Module{TAVRELON_VERSION_TEXT, &Curves, &TablesPdf, &Storm,
+                                         &Event};
 
 } // namespace
 

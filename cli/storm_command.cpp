@@ -5,6 +5,7 @@
 #include "module_api.h"
 #include "number_list.h"
 #include "output.h"
+#include "picture.h"
 #include "storm.h"
 #include "storm_writers.h"
 #include "text_writers.h"
@@ -24,14 +25,13 @@ struct StormOptions {
     std::string pattern = "chicago";
     std::string format;
     std::string output;
+    std::string size = std::string(DefaultPictureSize);
     bool bom = false;
     bool explain = false;
 };
 
 constexpr Format StormFormats[] = {Format::Csv, Format::Swmm, Format::Markdown,
                                    Format::Svg, Format::Png,  Format::Pdf};
-constexpr int PictureWidth = 960;
-constexpr int PictureHeight = 640;
 
 design::Outcome<design::Storm> Build(const StormOptions &options)
 {
@@ -56,18 +56,19 @@ design::Outcome<design::Storm> Build(const StormOptions &options)
     return design::BuildStorm(**district, {*P, *duration, *step, *peak, *pattern});
 }
 
-int RenderPicture(const design::Storm &storm, Format format, const std::string &output)
+int RenderPicture(const design::Storm &storm, Format format, const StormOptions &options)
 {
+    const auto size = ParsePictureSize(options.size);
+    if (!size)
+        return Fail(UsageError, size.message());
     const auto module = LoadRenderModule();
     if (!module)
         return Fail(Failure, module.message());
-    const PictureKind kind = format == Format::Png   ? PictureKind::Png
-                             : format == Format::Pdf ? PictureKind::Pdf
-                                                     : PictureKind::Svg;
-    const auto bytes = (*module)->storm(storm, PictureWidth, PictureHeight, kind);
+    const auto bytes =
+        (*module)->storm(storm, size->first, size->second, PictureKindOf(format));
     if (!bytes)
         return Fail(Failure, bytes.message());
-    return Deliver(output, *bytes);
+    return Deliver(options.output, *bytes);
 }
 
 int Run(const StormOptions &options)
@@ -98,7 +99,7 @@ int Run(const StormOptions &options)
     case Format::Svg:
     case Format::Png:
     case Format::Pdf:
-        return RenderPicture(*storm, *format, options.output);
+        return RenderPicture(*storm, *format, options);
     case Format::Xlsx:
         break;
     }
@@ -131,6 +132,7 @@ Subcommand RegisterStorm(CLI::App &app)
     sub->add_option("--format", options->format,
                     "csv、swmm、md、svg、png 或 pdf；默认按 -o 的扩展名（.inp 为 swmm），否则 csv");
     sub->add_option("-o,--output", options->output, "输出文件；省略或 - 为标准输出");
+    sub->add_option("--size", options->size, "图片尺寸，宽x高（像素）")->capture_default_str();
     sub->add_flag("--bom", options->bom, "CSV 前加 UTF-8 BOM，供中文 Windows 上的 Excel 直接打开");
     sub->add_flag("--explain", options->explain,
                   "在标准错误上列出输入、所用公式与参数、总雨量与雨峰");

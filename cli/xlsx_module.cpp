@@ -42,7 +42,14 @@ tavrelon::design::Outcome<bool> WriteTables(std::span<const tavrelon::design::Ta
     return tavrelon::writers::WriteTablesXlsx(tables, logAxes, path);
 }
 
-const tavrelon::cli::XlsxModule Module{TAVRELON_VERSION_TEXT, &WriteTables};
+tavrelon::design::Outcome<bool> WriteEvent(const tavrelon::design::RainEvent &event,
+                                           const std::string &path)
+{
+    const QuietStderr quiet;
+    return tavrelon::writers::WriteEventXlsx(event, path);
+}
+
+const tavrelon::cli::XlsxModule Module{TAVRELON_VERSION_TEXT, &WriteTables, &WriteEvent};
 
 } // namespace
 
