@@ -5,14 +5,14 @@
 # memory from GNU time. Then one return period found against one intensity
 # computed (build/.../bench/period_bench, Google Benchmark). Not a test: it
 # prints medians and ratios.
-# Usage: bash bench/event_bench.sh   (RUNS=5 by default; TAVRELON_CLI and
+# Usage: bash bench/event_bench.sh   (RUNS=3 by default; TAVRELON_CLI and
 #        PERIOD_BENCH name built programs and skip the build)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=$ROOT/build/bench-event
 RESULTS=$BUILD/results
-RUNS=${RUNS:-5}
+RUNS=${RUNS:-3}
 PYTHON=/usr/bin/python3
 
 say() { printf '==> %s\n' "$*"; }
