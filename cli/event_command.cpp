@@ -179,7 +179,7 @@ Subcommand RegisterEvent(CLI::App &app)
     sub->add_option("DISTRICT", options->district, "地区：越秀区、越秀或 yuexiu")->required();
     sub->add_option("SERIES", options->input,
                     "雨量序列 CSV：每行一个时刻与该时段的雨量（毫米），等步长；"
-                    "UTF-8 或 GB18030；省略或 - 为标准输入")
+                    "UTF-8 或 GB18030；- 为标准输入")
         ->required();
     sub->add_option("--durations", options->durations,
                     "历时（分钟，逗号分隔），各为步长的整数倍，至多 200；默认 5,10,15,20,30,45,60,"
