@@ -188,6 +188,7 @@ TEST(EventPicture, MarkersStandOverTheBarsOfTheirWindows)
 // table stands beside the chart or, in a narrow picture, below it.
 TEST(EventPicture, NothingOverlapsAtAnySize)
 {
+    EnsureGuiApplication(); // the layout measures text; nothing here renders first
     const design::RainEvent event = Scan(Afternoon());
     for (const QSize size :
          {QSize(960, 640), QSize(1600, 1000), QSize(700, 900), QSize(480, 360)}) {
