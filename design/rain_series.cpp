@@ -96,32 +96,35 @@ std::string Minutes(std::int64_t minutes)
 Outcome<Timestamp> ParseTimestamp(std::string_view typed)
 {
     const std::string_view text = TrimBlanks(typed);
-    const Failure refused{"时间：" + Quote(text) +
-                          " 不是可读的时间；应为 2026-06-01 08:05[:00] 或 ISO 8601 形式。"};
+    // Made only when needed: a record's every row comes through here.
+    const auto refused = [text] {
+        return Failure{"时间：" + Quote(text) +
+                       " 不是可读的时间；应为 2026-06-01 08:05[:00] 或 ISO 8601 形式。"};
+    };
     std::size_t at = 0;
     const auto year = Digits(text, at, 4, 4);
     if (!year || at >= text.size() || (text[at] != '-' && text[at] != '/'))
-        return refused;
+        return refused();
     const char separator = text[at++];
     const auto month = Digits(text, at, 1, 2);
     if (!month || !Take(text, at, separator))
-        return refused;
+        return refused();
     const auto day = Digits(text, at, 1, 2);
     if (!day || !(Take(text, at, 'T') || Take(text, at, ' ')))
-        return refused;
+        return refused();
     while (Take(text, at, ' ')) {
     }
     const auto hour = Digits(text, at, 1, 2);
     if (!hour || !Take(text, at, ':'))
-        return refused;
+        return refused();
     const auto minute = Digits(text, at, 2, 2);
     if (!minute)
-        return refused;
+        return refused();
     unsigned second = 0;
     if (Take(text, at, ':')) {
         const auto s = Digits(text, at, 2, 2);
         if (!s)
-            return refused;
+            return refused();
         second = *s;
         if (Take(text, at, '.') || Take(text, at, ',')) {
             const std::size_t from = at;
@@ -140,12 +143,12 @@ Outcome<Timestamp> ParseTimestamp(std::string_view typed)
         Take(text, at, ':');
         const auto om = Digits(text, at, 2, 2);
         if (!oh || !om || *oh > 14 || *om > 59)
-            return refused;
+            return refused();
         stamp.offsetMinutes = sign * static_cast<int>(*oh * 60 + *om);
     }
     if (at != text.size() || *month < 1 || *month > 12 || *day < 1 ||
         *day > DaysInMonth(*year, *month) || *hour > 23 || *minute > 59 || second > 59)
-        return refused;
+        return refused();
     stamp.seconds = DaysFromCivil(*year, *month, *day) * SecondsPerDay +
                     (*hour * 60 + *minute) * SecondsPerMinute + second;
     return stamp;
