@@ -83,7 +83,7 @@ public:
         if (const auto refused = scan_.add(*time, depth)) {
             if (!refused->ofRow) {
                 report_.event = design::Failure{refused->message};
-                report_.optionFault = true;
+                report_.standsAlone = true;
                 stopped_ = true;
                 return false;
             }
@@ -148,7 +148,7 @@ GaugeRecordReport ReadGaugeRecord(ByteSource &input, const design::District &dis
     auto scan = design::RainSeriesScan::Create(district, options, keepSeries);
     if (!scan) {
         report.event = design::Failure{scan.message()};
-        report.optionFault = true;
+        report.standsAlone = true;
         return report;
     }
     GaugeSink sink(*scan, report);
@@ -158,6 +158,7 @@ GaugeRecordReport ReadGaugeRecord(ByteSource &input, const design::District &dis
         const auto got = input.read(block.data(), block.size());
         if (!got) {
             report.event = design::Failure{got.message()};
+            report.standsAlone = true;
             return report;
         }
         const auto fed = *got == 0 ? reader.finish()

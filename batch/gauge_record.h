@@ -22,7 +22,7 @@ struct GaugeRecordReport {
     design::Outcome<design::RainEvent> event = design::Failure{""};
     std::vector<std::string> faults; // "第 12 行：雨量 -0.2 为负，应不小于 0。"
     std::size_t faultyRows = 0;
-    bool optionFault = false; // the failure is of the options, not the record
+    bool standsAlone = false; // the message names what it is about: an option, or the input
     Encoding encoding = Encoding::Undecided;
 };
 

@@ -157,7 +157,7 @@ int Run(const EventOptions &options)
         Complain("……另有 " + std::to_string(report.faultyRows - report.faults.size()) +
                  " 行有误。");
     if (!report.event)
-        return Fail(UsageError, (report.optionFault ? "" : InputName(options.input) + "：") +
+        return Fail(UsageError, (report.standsAlone ? "" : InputName(options.input) + "：") +
                                     report.event.message());
     Complain("event：" + design::SeriesSummary(*report.event));
     if (options.explain) {
