@@ -78,7 +78,7 @@ Subcommand RegisterPeriod(CLI::App &app)
                         std::string(Help[i]))
             ->option_text(std::string(Names[i]));
     sub->add_flag("--extrapolate", options->extrapolate,
-                  "超出 0.25～100 年时也给出外推值（前加 ~），至多 1000 年：番禺、黄埔、增城用"
+                  "超出 0.25～100 年时也给出外推值（前加 ~），至多 500 年：番禺、黄埔、增城用"
                   "总公式，其余地区把 10～100 年的参数律延至 100 年以上");
     sub->add_flag("--explain", options->explain, "其后列出所用公式、区间与反算的雨强");
     sub->footer("输出重现期（年，两位小数），或 <0.25、>100（超出公式的适用范围）。\n"

@@ -240,8 +240,8 @@ std::vector<std::string> ExplainReturnPeriod(const District &district, double t,
             lines.push_back("结果：小于 0.25 年：观测雨强低于 P = 0.25 年的 " +
                             atBound(ShortestReturnPeriod) + " 升/秒·公顷" +
                             (period.method == Method::Interval
-                                 ? "；区间公式不向 0.25 年以下外推（第一区间的对数律在其下"
-                                   "百分之一年内即折回）。"
+                                 ? "；区间公式不向 0.25 年以下外推（第一区间的对数律在 0.21～0.24 年"
+                                   "之间即折回，总公式又与区间公式不符）。"
                                  : "。"));
         else
             lines.push_back("结果：大于 " + NumberText(period.years) + " 年：观测雨强高于 P = " +

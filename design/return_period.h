@@ -17,9 +17,9 @@ namespace tavrelon::design {
 // general-formula districts are answered over the same range.
 inline constexpr double ShortestReturnPeriod = 0.25;
 inline constexpr double LongestReturnPeriod = 100;
-// With extrapolation asked for, answers go no further than a decade beyond
-// the published range.
-inline constexpr double LongestExtrapolatedPeriod = 1000;
+// With extrapolation asked for, answers go no further than this: the
+// central group's 10–100-year law stops rising near 920 years (t ≈ 15).
+inline constexpr double LongestExtrapolatedPeriod = 500;
 
 enum class ObservedUnit { Depth, MillimetresPerHour, LitresPerSecondHectare };
 
@@ -45,7 +45,7 @@ enum class PeriodSide { Below = -1, Within = 0, Above = 1 };
 struct ReturnPeriod {
     PeriodSide side = PeriodSide::Within;
     // The years found, when within the range or extrapolated; otherwise the
-    // bound passed (0.25 or 100, or 1000 beyond the extrapolation).
+    // bound passed (0.25 or 100, or 500 beyond the extrapolation).
     double years = 0;
     bool extrapolated = false; // years lies outside [0.25, 100]
     bool known = true;         // false: only the side is known (">100")
@@ -72,11 +72,11 @@ double UnroundedIntensity(const District &district, double P, double t);
 // extrapolate — then the general formula's P for the general-formula
 // districts, the 10–100-year law continued above 100 for the others (the
 // general formula there contradicts the laws; below 0.25 the first law
-// turns back within a hundredth of a year) — up to 1000 years.
+// turns back between 0.21 and 0.24 years) — up to 500 years.
 Outcome<ReturnPeriod> FindReturnPeriod(const District &district, double t, double observed,
                                        bool extrapolate = false);
 
-// "20.47"; "<0.25", ">100", ">1000"; "~523.41" when extrapolated.
+// "20.47"; "<0.25", ">100", ">500"; "~323.41" when extrapolated.
 std::string ReturnPeriodText(const ReturnPeriod &period);
 
 // The formula, the law or bound used, and the intensity at the P found.

@@ -200,7 +200,7 @@ formula for 番禺区, 黄埔区 and 增城区), as ``tavrelon-cli period`` find
 Give one of depth (mm over t), intensity (mm/h) or q (升/秒·公顷).
 district, t and the observation broadcast against each other as in numpy.
 Outside 0.25–100 years the result is NaN unless extrapolate=True (then
-years from the formula continued, up to 1000). side=True also returns
+years from the formula continued, up to 500). side=True also returns
 where each observation falls: -1 below 0.25 years, 0 within, 1 above 100.
 errors: "raise" (default) or "nan" for t outside (0, 200] or a negative
 observation.

@@ -101,12 +101,12 @@ constexpr BoundCase BoundCases[] = {
     {"越秀区", 100, 1, false, "100.00"},
     {"越秀区", 100, 1 + 1e-9, false, ">100"},
     {"花都区", 100, 1.01, true, "~"},
-    {"从化区", 100, 10, true, ">1000"},
+    {"从化区", 100, 10, true, ">500"},
     {"番禺区", 0.25, 1 - 1e-9, false, "<0.25"},
     {"番禺区", 0.25, 0.9, true, "~0."},
     {"增城区", 100, 1 + 1e-9, false, ">100"},
     {"增城区", 100, 1.1, true, "~"},
-    {"黄埔区", 100, 3, true, ">1000"},
+    {"黄埔区", 100, 3, true, ">500"},
 };
 
 TEST(ReturnPeriod, SaysWhichSideOfThePublishedRangeAnObservationFalls)
@@ -142,9 +142,10 @@ TEST(ReturnPeriod, ExtrapolatesAbove100ByTheLastLawContinued)
     EXPECT_NEAR(back, q, 1e-9 * q);
 }
 
-// Each law of A1, b and n unrounded: q rises with P within an interval; at
-// P = 1 and P = 10 the next law starts above where the last one ended, but
-// for 花都区 at 10, where it starts slightly below.
+// Each law of A1, b and n unrounded: q rises with P within an interval, and
+// the last law on to the extrapolation's cap; at P = 1 and P = 10 the next
+// law starts above where the last one ended, but for 花都区 at 10, where it
+// starts slightly below.
 TEST(ReturnPeriod, TheUnroundedLawsRiseWithThePeriodSaveHuaduAt10)
 {
     constexpr double Bounds[] = {0.25, 1, 10, 100};
@@ -167,7 +168,16 @@ TEST(ReturnPeriod, TheUnroundedLawsRiseWithThePeriodSaveHuaduAt10)
                     ASSERT_GT(now, previous) << "interval " << interval << " step " << k;
                     previous = now;
                 }
-                if (interval < 2) {
+                if (interval == 2) {
+                    // Extrapolation continues this law up to its cap.
+                    double before = f(hi);
+                    for (int k = 1; k <= Steps; ++k) {
+                        const double P = hi + (design::LongestExtrapolatedPeriod - hi) * k / Steps;
+                        const double now = f(P);
+                        ASSERT_GT(now, before) << "extrapolated to " << P;
+                        before = now;
+                    }
+                } else {
                     const double ended = f(hi);
                     const double next = design::UnroundedIntensity(district, hi, t);
                     if (name == "花都区" && hi == 10)
