@@ -50,6 +50,13 @@ cli="$root/usr/bin/tavrelon-cli"
 env -u DISPLAY -u WAYLAND_DISPLAY "$cli" curves 越秀区 -o "$scratch/curves.png" ||
     fail "the installed tavrelon-cli cannot draw without a display"
 [[ $(file -b "$scratch/curves.png") == "PNG image data, 960 x 640"* ]] || fail "the curves are not a 960 x 640 PNG"
+printf 'time,rain\n2026-06-01 08:05,1\n2026-06-01 08:10,2\n' |
+    "$cli" event 越秀区 - --durations 5,10 -o "$scratch/event.xlsx" 2>/dev/null ||
+    fail "the installed tavrelon-cli cannot write the maxima of a record to XLSX"
+man_text=$(zcat -f "$root"/usr/share/man/man1/tavrelon-cli.1*)
+for command in period event; do
+    grep -q "$command" <<<"$man_text" || fail "the manual page does not describe $command"
+done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml"
