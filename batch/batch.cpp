@@ -7,7 +7,6 @@
 #include "runoff.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace tavrelon::batch {
@@ -31,13 +30,6 @@ std::string SizeText(std::size_t bytes)
     return std::to_string(bytes) + " 字节";
 }
 
-void AppendNumber(std::string &out, std::size_t n)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
-}
-
 // "auto", "Table ", "按公布图表": the method names of --method, case and
 // blanks aside.
 design::Outcome<design::Method> ParseRowMethod(std::string_view text)
@@ -54,18 +46,6 @@ struct RowResult {
     design::Intensity q;
     std::string flow; // "" without ψ and F
 };
-
-// "第 7 行", or "第 7–9 行" for a record over several lines.
-std::string LineText(const Record &record)
-{
-    std::string text = "第 ";
-    AppendNumber(text, record.firstLine);
-    if (record.lastLine > record.firstLine) {
-        text += "–";
-        AppendNumber(text, record.lastLine);
-    }
-    return text + " 行";
-}
 
 // Why the reader could not read a record as fields; "" when it could.
 std::string ReadingFault(RecordFault fault, std::size_t maxRecordBytes)

@@ -318,4 +318,12 @@ void CsvReader::emit(std::span<const std::string_view> fields, RecordFault fault
     fieldEnds_.clear();
 }
 
+std::string LineText(const Record &record)
+{
+    std::string text = "第 " + std::to_string(record.firstLine);
+    if (record.lastLine > record.firstLine)
+        text += "–" + std::to_string(record.lastLine);
+    return text + " 行";
+}
+
 } // namespace tavrelon::batch

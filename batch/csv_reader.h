@@ -117,4 +117,8 @@ private:
     std::size_t records_ = 0;
 };
 
+// Where a record stands, for messages: "第 7 行", or "第 7–9 行" for a
+// record over several lines.
+std::string LineText(const Record &record);
+
 } // namespace tavrelon::batch

@@ -12,8 +12,6 @@
 namespace tavrelon::batch {
 namespace {
 
-constexpr std::size_t BlockBytes = 64 * 1024;
-
 // Lower-case ASCII, a unit in brackets at the end dropped.
 std::string HeaderKey(std::string_view field)
 {
@@ -39,14 +37,6 @@ std::optional<std::size_t> FindColumn(std::span<const std::string_view> header,
             return i;
     }
     return std::nullopt;
-}
-
-std::string LineText(const Record &record)
-{
-    return record.firstLine == record.lastLine
-               ? "第 " + std::to_string(record.firstLine) + " 行"
-               : "第 " + std::to_string(record.firstLine) + "–" +
-                     std::to_string(record.lastLine) + " 行";
 }
 
 class GaugeSink final : public RecordSink {
@@ -113,11 +103,11 @@ private:
             timeColumn_ = 0;
             depthColumn_ = 1;
         } else {
-            report_.event = design::Failure{
-                std::string("表头：") + (time ? "" : "找不到时间列（time 或 时间）") +
-                (time || depth ? "" : "，也") +
-                (depth ? "" : "找不到雨量列（depth、rain 或 雨量）") +
-                "；没有表头时，第一列为时间、第二列为雨量。"};
+            report_.event = design::Failure{std::string("表头：") +
+                                            (time ? "" : "找不到时间列（time 或 时间）") +
+                                            (time || depth ? "" : "，也") +
+                                            (depth ? "" : "找不到雨量列（depth、rain 或 雨量）") +
+                                            "；没有表头时，第一列为时间、第二列为雨量。"};
             stopped_ = true;
         }
         return false;
@@ -153,7 +143,7 @@ GaugeRecordReport ReadGaugeRecord(ByteSource &input, const design::District &dis
     }
     GaugeSink sink(*scan, report);
     CsvReader reader(sink);
-    std::string block(BlockBytes, '\0');
+    std::string block(BatchBlockBytes, '\0');
     for (;;) {
         const auto got = input.read(block.data(), block.size());
         if (!got) {
@@ -161,8 +151,8 @@ GaugeRecordReport ReadGaugeRecord(ByteSource &input, const design::District &dis
             report.standsAlone = true;
             return report;
         }
-        const auto fed = *got == 0 ? reader.finish()
-                                   : reader.feed(std::string_view(block.data(), *got));
+        const auto fed =
+            *got == 0 ? reader.finish() : reader.feed(std::string_view(block.data(), *got));
         if (!fed) {
             report.event = design::Failure{fed.message()};
             return report;

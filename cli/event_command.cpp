@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace tavrelon::cli {
 namespace {
@@ -82,8 +83,9 @@ design::Outcome<design::SeriesOptions> ParseSeriesOptions(const EventOptions &op
     const auto label = std::find_if(std::begin(Labels), std::end(Labels),
                                     [&](const LabelInfo &l) { return l.name == options.label; });
     if (label == std::end(Labels))
-        return design::Failure{"--label：应为 end（读数为截至其时刻的雨量）或 start（自其时刻起），“" +
-                               options.label + "”不是。"};
+        return design::Failure{
+            "--label：应为 end（读数为截至其时刻的雨量）或 start（自其时刻起），“" + options.label +
+            "”不是。"};
     series.label = label->label;
     return series;
 }
@@ -93,7 +95,9 @@ bool IsPicture(Format format)
     return format == Format::Svg || format == Format::Png || format == Format::Pdf;
 }
 
-int Write(const design::RainEvent &event, Format format, const EventOptions &options)
+// size: the picture's, checked before the record was read.
+int Write(const design::RainEvent &event, Format format, std::pair<int, int> size,
+          const EventOptions &options)
 {
     switch (format) {
     case Format::Csv:
@@ -116,13 +120,10 @@ int Write(const design::RainEvent &event, Format format, const EventOptions &opt
     case Format::Swmm:
         return Fail(UsageError, "--format：降雨过程不输出为 swmm。");
     }
-    const auto size = ParsePictureSize(options.size);
-    if (!size)
-        return Fail(UsageError, size.message());
     const auto module = LoadRenderModule();
     if (!module)
         return Fail(Failure, module.message());
-    const auto bytes = (*module)->event(event, size->first, size->second, PictureKindOf(format));
+    const auto bytes = (*module)->event(event, size.first, size.second, PictureKindOf(format));
     if (!bytes)
         return Fail(Failure, bytes.message());
     return Deliver(options.output, *bytes);
@@ -138,9 +139,13 @@ int Run(const EventOptions &options)
         return Fail(UsageError, format.message());
     if (const auto destination = CheckDestination(options.output, *format); !destination)
         return Fail(UsageError, destination.message());
-    if (IsPicture(*format))
-        if (const auto size = ParsePictureSize(options.size); !size)
-            return Fail(UsageError, size.message());
+    std::pair<int, int> size{};
+    if (IsPicture(*format)) {
+        const auto parsed = ParsePictureSize(options.size);
+        if (!parsed)
+            return Fail(UsageError, parsed.message());
+        size = *parsed;
+    }
     const auto series = ParseSeriesOptions(options);
     if (!series)
         return Fail(UsageError, series.message());
@@ -166,7 +171,7 @@ int Run(const EventOptions &options)
             lines += line + '\n';
         std::cerr << lines << std::flush;
     }
-    return Write(*report.event, *format, options);
+    return Write(*report.event, *format, size, options);
 }
 
 } // namespace
@@ -199,9 +204,11 @@ Subcommand RegisterEvent(CLI::App &app)
     sub->add_flag("--bom", options->bom, "CSV 前加 UTF-8 BOM，供中文 Windows 上的 Excel 直接打开");
     sub->add_flag("--explain", options->explain, "在标准错误上说明窗口的取法与重现期的求法");
     sub->footer(
-        "序列的列按表头找：time 或 时间，depth、rain 或 雨量；没有表头时第一列为时间、第二列为雨量。\n"
+        "序列的列按表头找：time 或 时间，depth、rain 或 "
+        "雨量；没有表头时第一列为时间、第二列为雨量。\n"
         "时间如 2026-06-01 08:05、2026/6/1 8:05 或 ISO 8601。缺少的时刻与空的雨量按缺测计，\n"
-        "跨缺测的窗口不计；雨量为负或不是数、时间重复、倒序或步长不规则的行逐行指出（至多 10 行），\n"
+        "跨缺测的窗口不计；雨量为负或不是数、时间重复、倒序或步长不规则的行逐行指出（至多 10 "
+        "行），\n"
         "此时不给出结果：最大雨量可能正落在这些行里。\n"
         "退出码：0 完成；2 参数或序列有误；1 其他失败。\n"
         "示例：tavrelon-cli event 越秀区 雨量站.csv\n"

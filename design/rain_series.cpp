@@ -167,9 +167,9 @@ std::string TimestampText(std::int64_t seconds)
     const auto hour = static_cast<int>(rest / 3600);
     const auto minute = static_cast<int>(rest / 60 % 60);
     const auto second = static_cast<int>(rest % 60);
-    int length = std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02d:%02d",
-                               static_cast<long long>(date.year), date.month, date.day, hour,
-                               minute);
+    int length =
+        std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02d:%02d",
+                      static_cast<long long>(date.year), date.month, date.day, hour, minute);
     if (second != 0)
         length += std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length),
                                 ":%02d", second);
@@ -263,10 +263,8 @@ void RainSeriesScan::push(std::int64_t slot, std::int64_t microns)
     }
     ring_[static_cast<std::size_t>(slot % ringSize)] = {slot, microns};
     lastSlot_ = slot;
-    if (microns >= 0) {
-        ++readSlots_;
+    if (microns >= 0)
         totalMicrons_ += microns;
-    }
 }
 
 std::optional<SeriesFault> RainSeriesScan::add(const Timestamp &time, double depth)
@@ -302,7 +300,8 @@ std::optional<SeriesFault> RainSeriesScan::add(const Timestamp &time, double dep
                             NumberText(LargestReadingMillimetres) + " 毫米）。"};
     if (fault || std::isnan(depth))
         depth = std::numeric_limits<double>::quiet_NaN();
-    const std::int64_t microns = std::isnan(depth) ? -1 : std::llround(depth * MicronsPerMillimetre);
+    const std::int64_t microns =
+        std::isnan(depth) ? -1 : std::llround(depth * MicronsPerMillimetre);
     if (!firstTime_) {
         firstTime_ = time;
         firstMicrons_ = microns;
@@ -326,7 +325,9 @@ Outcome<RainEvent> RainSeriesScan::finish()
     RainEvent event = std::move(event_);
     event.first = firstTime_->seconds;
     event.last = lastTime_;
-    event.missingMinutes = (lastSlot_ + 1 - readSlots_) * event.stepMinutes;
+    // Every reading without a depth was counted empty.
+    const auto read = static_cast<std::int64_t>(event.readings - event.emptyReadings);
+    event.missingMinutes = (lastSlot_ + 1 - read) * event.stepMinutes;
     event.totalDepth = static_cast<double>(totalMicrons_) / MicronsPerMillimetre;
     const std::int64_t step = stepSeconds_;
     for (const Window &w : windows_) {
@@ -342,9 +343,8 @@ Outcome<RainEvent> RainSeriesScan::finish()
             maximum.millimetresPerHour = maximum.depth * 60 / maximum.minutes;
             maximum.intensity =
                 ObservedIntensity(maximum.depth, ObservedUnit::Depth, maximum.minutes);
-            maximum.period =
-                *FindReturnPeriod(*district_, maximum.minutes, maximum.intensity,
-                                  options_.extrapolate);
+            maximum.period = *FindReturnPeriod(*district_, maximum.minutes, maximum.intensity,
+                                               options_.extrapolate);
         }
         event.windows.push_back(maximum);
     }
@@ -378,8 +378,7 @@ std::string SeriesSummary(const RainEvent &event)
 {
     std::string line = "读入 " + std::to_string(event.readings) + " 个读数，步长 " +
                        Minutes(event.stepMinutes) + "，读数时刻 " + TimestampText(event.first) +
-                       " 至 " +
-                       TimestampText(event.last) + "，总雨量 " +
+                       " 至 " + TimestampText(event.last) + "，总雨量 " +
                        FormatThreeDecimals(event.totalDepth) + " 毫米，缺测 " +
                        Minutes(event.missingMinutes);
     if (event.emptyReadings > 0)
@@ -400,12 +399,10 @@ std::vector<std::string> ExplainEvent(const RainEvent &event)
             skipped += (skipped.empty() ? "" : "、") + std::to_string(d);
         lines.push_back("未列出的标准历时（不是步长的整数倍）：" + skipped + " 分钟。");
     }
-    lines.push_back("重现期：按" + std::string(MethodLabel(ReturnPeriodMethod(*event.district))) +
-                    "反求" +
-                    (ReturnPeriodMethod(*event.district) == Method::Interval
-                         ? "（对数律不修约）"
-                         : "") +
-                    "，适用范围 0.25～100 年；“<0.25”“>100”表示超出该范围，“~”为外推值。");
+    lines.push_back(
+        "重现期：按" + std::string(MethodLabel(ReturnPeriodMethod(*event.district))) + "反求" +
+        (ReturnPeriodMethod(*event.district) == Method::Interval ? "（对数律不修约）" : "") +
+        "，适用范围 0.25～100 年；“<0.25”“>100”表示超出该范围，“~”为外推值。");
     return lines;
 }
 

@@ -31,7 +31,7 @@ Outcome<Timestamp> ParseTimestamp(std::string_view text);
 // "2026-06-01 08:05", with ":SS" when the seconds are not zero.
 std::string TimestampText(std::int64_t seconds);
 
-inline constexpr std::array<int, 11> StandardDurations = {5,  10,  15,  20,  30, 45,
+inline constexpr std::array<int, 11> StandardDurations = {5,  10, 15,  20,  30, 45,
                                                           60, 90, 120, 150, 180};
 // The formulas are published for durations up to 200 minutes.
 inline constexpr int LongestWindowMinutes = 200;
@@ -110,7 +110,7 @@ private:
     void push(std::int64_t slot, std::int64_t microns);
 
     struct Window {
-        std::int64_t length; // steps
+        std::int64_t length;   // steps
         std::int64_t sum = 0;  // micrometres of rain in the window
         std::int64_t read = 0; // steps of the window with a depth
         std::int64_t best = -1;
@@ -130,7 +130,6 @@ private:
     std::int64_t stepSeconds_ = 0;
     std::int64_t lastSlot_ = -1;
     std::int64_t lastTime_ = 0;
-    std::int64_t readSlots_ = 0;
     std::int64_t totalMicrons_ = 0;
     std::vector<Window> windows_;
     std::vector<Slot> ring_;
@@ -139,7 +138,7 @@ private:
 // The table of maxima as every front end shows it: a row of texts per
 // duration, empty cells where no window of it was read in full.
 inline constexpr std::array<std::string_view, 7> EventColumns = {
-    "历时（分钟）",          "最大雨量（毫米）",       "开始", "结束",
+    "历时（分钟）",          "最大雨量（毫米）",       "开始",        "结束",
     "平均雨强（毫米/小时）", "平均雨强（升/秒·公顷）", "重现期（年）"};
 
 std::array<std::string, EventColumns.size()> EventRow(const WindowMaximum &window);

@@ -14,8 +14,7 @@ namespace tavrelon::design {
 namespace {
 
 // The bounds of the three interval laws: [0.25, 1), [1, 10), [10, 100].
-constexpr std::array<double, 4> IntervalBounds = {ShortestReturnPeriod, 1, 10,
-                                                  LongestReturnPeriod};
+constexpr std::array<double, 4> IntervalBounds = {ShortestReturnPeriod, 1, 10, LongestReturnPeriod};
 
 IntervalCoefficientRow LawsOf(const District &district, int interval)
 {
@@ -97,8 +96,7 @@ ReturnPeriod FromGeneralFormula(const District &district, double t, double obser
     return period;
 }
 
-ReturnPeriod FromIntervalLaws(const District &district, double t, double observed,
-                              bool extrapolate)
+ReturnPeriod FromIntervalLaws(const District &district, double t, double observed, bool extrapolate)
 {
     ReturnPeriod period;
     period.method = Method::Interval;
@@ -115,8 +113,8 @@ ReturnPeriod FromIntervalLaws(const District &district, double t, double observe
         if (f(lo) >= observed) {
             // Reached at the bound itself: the law below ends short of it.
             period.years = lo;
-            period.atJunction = interval > 0 && LawIntensity(LawsOf(district, interval - 1), lo,
-                                                              t) < observed;
+            period.atJunction =
+                interval > 0 && LawIntensity(LawsOf(district, interval - 1), lo, t) < observed;
             return period;
         }
         const double top = f(hi);
@@ -204,13 +202,11 @@ std::vector<std::string> ExplainReturnPeriod(const District &district, double t,
 {
     std::vector<std::string> lines;
     const std::string name(district.name);
-    lines.push_back("观测：" + name + "，历时 " + NumberText(t) + " 分钟，平均雨强 " +
-                    FormatThreeDecimals(period.observed) + " 升/秒·公顷（" +
-                    FormatThreeDecimals(period.observed * MillimetresPerHourPerUnit) +
-                    " 毫米/小时，雨量 " +
-                    FormatThreeDecimals(period.observed * MillimetresPerHourPerUnit * t /
-                                        60) +
-                    " 毫米）。");
+    lines.push_back(
+        "观测：" + name + "，历时 " + NumberText(t) + " 分钟，平均雨强 " +
+        FormatThreeDecimals(period.observed) + " 升/秒·公顷（" +
+        FormatThreeDecimals(period.observed * MillimetresPerHourPerUnit) + " 毫米/小时，雨量 " +
+        FormatThreeDecimals(period.observed * MillimetresPerHourPerUnit * t / 60) + " 毫米）。");
     if (period.method == Method::General) {
         const GeneralParameters p = SelectGeneralParameters(district.general);
         lines.push_back("公式：" + std::string(MethodLabel(Method::General)) +
@@ -224,12 +220,11 @@ std::vector<std::string> ExplainReturnPeriod(const District &district, double t,
                         "用二分法求 P。");
         if (period.interval >= 0) {
             const auto laws = LawsOf(district, period.interval);
-            lines.push_back("所用区间：" +
-                            std::string(IntervalChoices[static_cast<std::size_t>(
-                                period.interval)]) +
-                            (period.extrapolated ? "（外推）" : "") + "，" +
-                            LawText("A1", laws.A1) + "，" + LawText("b", laws.b) + "，" +
-                            LawText("n", laws.n) + "。");
+            lines.push_back(
+                "所用区间：" +
+                std::string(IntervalChoices[static_cast<std::size_t>(period.interval)]) +
+                (period.extrapolated ? "（外推）" : "") + "，" + LawText("A1", laws.A1) + "，" +
+                LawText("b", laws.b) + "，" + LawText("n", laws.n) + "。");
         }
     }
     const auto atBound = [&](double P) {
@@ -237,35 +232,27 @@ std::vector<std::string> ExplainReturnPeriod(const District &district, double t,
     };
     if (!period.known) {
         if (period.side == PeriodSide::Below)
-            lines.push_back("结果：小于 0.25 年：观测雨强低于 P = 0.25 年的 " +
-                            atBound(ShortestReturnPeriod) + " 升/秒·公顷" +
-                            (period.method == Method::Interval
-                                 ? "；区间公式不向 0.25 年以下外推（第一区间的对数律在 0.21～0.24 年"
-                                   "之间即折回，总公式又与区间公式不符）。"
-                                 : "。"));
+            lines.push_back(
+                "结果：小于 0.25 年：观测雨强低于 P = 0.25 年的 " + atBound(ShortestReturnPeriod) +
+                " 升/秒·公顷" +
+                (period.method == Method::Interval
+                     ? "；区间公式不向 0.25 年以下外推（第一区间的对数律在 0.21～0.24 年"
+                       "之间即折回，总公式又与区间公式不符）。"
+                     : "。"));
         else
-            lines.push_back("结果：大于 " + NumberText(period.years) + " 年：观测雨强高于 P = " +
-                            NumberText(period.years) + " 年的 " +
-                            (period.years == LongestReturnPeriod
-                                 ? atBound(LongestReturnPeriod)
-                                 : FormatThreeDecimals(
-                                       period.method == Method::Interval
-                                           ? LawIntensity(LawsOf(district, 2), period.years, t)
-                                           : GeneralIntensity(district, period.years, t))) +
-                            " 升/秒·公顷。");
+            lines.push_back("结果：大于 " + NumberText(period.years) +
+                            " 年：观测雨强高于 P = " + NumberText(period.years) + " 年的 " +
+                            atBound(period.years) + " 升/秒·公顷。");
     } else {
-        const double back = period.extrapolated && period.method == Method::Interval
-                                ? LawIntensity(LawsOf(district, 2), period.years, t)
-                                : UnroundedIntensity(district, period.years, t);
         lines.push_back("结果：P = " + Fixed(period.years, 2) + " 年" +
                         (period.extrapolated ? "（超出 0.25～100 年，外推）" : "") +
-                        "；该 P 下公式（不修约）的雨强为 " + FormatThreeDecimals(back) +
+                        "；该 P 下公式（不修约）的雨强为 " + atBound(period.years) +
                         " 升/秒·公顷。");
         if (period.atJunction)
             lines.push_back("注：观测雨强落在 " + NumberText(period.years) +
                             " 年处两段对数律之间的跳跃内（前一段止于 " +
-                            FormatThreeDecimals(LawIntensity(
-                                LawsOf(district, period.interval - 1), period.years, t)) +
+                            FormatThreeDecimals(LawIntensity(LawsOf(district, period.interval - 1),
+                                                             period.years, t)) +
                             "），取达到观测值的最小 P。");
     }
     lines.push_back("资料：" + std::string(DocumentOf(district).title) + "。");

@@ -47,10 +47,10 @@ struct ReturnPeriod {
     // The years found, when within the range or extrapolated; otherwise the
     // bound passed (0.25 or 100, or 500 beyond the extrapolation).
     double years = 0;
-    bool extrapolated = false; // years lies outside [0.25, 100]
-    bool known = true;         // false: only the side is known (">100")
+    bool extrapolated = false;        // years lies outside [0.25, 100]
+    bool known = true;                // false: only the side is known (">100")
     Method method = Method::Interval; // Interval or General
-    int interval = -1; // the interval law used: 0, 1, 2; -1 for the general formula
+    int interval = -1;                // the interval law used: 0, 1, 2; -1 for the general formula
     // The observation lies in the step up between two interval laws at
     // their common bound: years is that bound, the smallest P whose
     // intensity reaches the observation.
@@ -63,8 +63,8 @@ struct ReturnPeriod {
 Method ReturnPeriodMethod(const District &district);
 
 // The intensity the inversion runs on, at P and t: the interval law of the
-// interval holding P (the 10–100-year law from 10 on, 100 included),
-// with A1, b and n not rounded; or the general formula.
+// interval holding P (the 10–100-year law from 10 on, 100 and beyond
+// included), with A1, b and n not rounded; or the general formula.
 double UnroundedIntensity(const District &district, double P, double t);
 
 // The smallest P in [0.25, 100] whose intensity at t reaches the observed

@@ -22,9 +22,8 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The one observation given, and its unit.
-std::pair<py::object, design::ObservedUnit> Observation(const py::object &depth,
-                                                        const py::object &intensity,
-                                                        const py::object &q)
+std::pair<py::object, design::ObservedUnit>
+Observation(const py::object &depth, const py::object &intensity, const py::object &q)
 {
     const std::array<std::pair<const py::object *, design::ObservedUnit>, 3> given = {{
         {&depth, design::ObservedUnit::Depth},
@@ -65,13 +64,12 @@ py::object ReturnPeriods(const py::object &district, const py::object &t, const 
         py::gil_scoped_release unlocked;
         elements.forEach([&](std::size_t flat, const design::District &d, double minutes,
                              double observed) {
-            auto found =
-                observed >= 0
-                    ? design::FindReturnPeriod(
-                          d, minutes, design::ObservedIntensity(observed, unit, minutes),
-                          extrapolate)
-                    : design::Outcome<design::ReturnPeriod>(design::Failure{
-                          "观测值：应不小于 0，" + std::to_string(observed) + " 不是。"});
+            auto found = observed >= 0
+                             ? design::FindReturnPeriod(
+                                   d, minutes, design::ObservedIntensity(observed, unit, minutes),
+                                   extrapolate)
+                             : design::Outcome<design::ReturnPeriod>(design::Failure{
+                                   "观测值：应不小于 0，" + std::to_string(observed) + " 不是。"});
             if (!found) {
                 if (errors == "raise") {
                     failure.emplace(flat, found.message());
@@ -97,7 +95,7 @@ py::object ReturnPeriods(const py::object &district, const py::object &t, const 
 
 // Times as seconds of their own clock: numpy datetime64 as they are, else
 // each element's text read as a timestamp.
-std::vector<design::Timestamp> Times(const py::object &times)
+std::vector<design::Timestamp> ReadingTimes(const py::object &times)
 {
     const py::module_ numpy = py::module_::import("numpy");
     const py::array array = numpy.attr("asarray")(times);
@@ -131,7 +129,7 @@ design::RainEvent MakeEvent(const std::string &district, const py::object &times
         options.label = design::DepthLabel::Start;
     else if (label != "end")
         throw py::value_error("label：应为 \"end\" 或 \"start\"，\"" + label + "\" 不是。");
-    const std::vector<design::Timestamp> stamps = Times(times);
+    const std::vector<design::Timestamp> stamps = ReadingTimes(times);
     const auto values = py::array_t<double, py::array::forcecast>::ensure(depths);
     if (!values || static_cast<std::size_t>(values.size()) != stamps.size())
         throw py::value_error("depths 应为与 times 等长的数的数组。 / depths must be numbers, as "
@@ -153,7 +151,8 @@ template <class F> py::array_t<double> Column(const design::RainEvent &event, F 
     return column;
 }
 
-py::object Times(const design::RainEvent &event, std::int64_t design::WindowMaximum::*field)
+// A window time of every duration as text; None where none was found.
+py::object WindowTimes(const design::RainEvent &event, std::int64_t design::WindowMaximum::*field)
 {
     py::list texts;
     for (const design::WindowMaximum &w : event.windows)
@@ -174,8 +173,9 @@ py::object ToPandas(const design::RainEvent &event)
     const py::module_ pandas = ImportPandas("Event.to_pandas()");
     py::dict columns;
     columns["depth"] = Column(event, [](const auto &w) { return w.depth; });
-    columns["start"] = pandas.attr("to_datetime")(Times(event, &design::WindowMaximum::start));
-    columns["end"] = pandas.attr("to_datetime")(Times(event, &design::WindowMaximum::end));
+    columns["start"] =
+        pandas.attr("to_datetime")(WindowTimes(event, &design::WindowMaximum::start));
+    columns["end"] = pandas.attr("to_datetime")(WindowTimes(event, &design::WindowMaximum::end));
     columns["mm_per_hour"] = Column(event, [](const auto &w) { return w.millimetresPerHour; });
     columns["intensity"] = Column(event, [](const auto &w) { return w.intensity; });
     columns["return_period"] = Years(event);
@@ -233,8 +233,8 @@ an irregular step.
 void BindPeriod(py::module_ &module)
 {
     module.def("return_period", &ReturnPeriods, ReturnPeriodDoc, "district"_a, "t"_a,
-               "depth"_a = py::none(), "intensity"_a = py::none(), "q"_a = py::none(), py::kw_only(),
-               "extrapolate"_a = false, "side"_a = false, "errors"_a = "raise");
+               "depth"_a = py::none(), "intensity"_a = py::none(), "q"_a = py::none(),
+               py::kw_only(), "extrapolate"_a = false, "side"_a = false, "errors"_a = "raise");
     py::class_<design::RainEvent>(module, "Event",
                                   "各历时最大雨量（由 event() 得到）/ The maxima of a record, "
                                   "made by event().")
@@ -257,10 +257,13 @@ void BindPeriod(py::module_ &module)
             "最大雨量（毫米），无完整窗口为 NaN / the heaviest depth, mm")
         .def_property_readonly(
             "start",
-            [](const design::RainEvent &e) { return Times(e, &design::WindowMaximum::start); },
+            [](const design::RainEvent &e) {
+                return WindowTimes(e, &design::WindowMaximum::start);
+            },
             "窗口起点 / each window's start, as text")
         .def_property_readonly(
-            "end", [](const design::RainEvent &e) { return Times(e, &design::WindowMaximum::end); },
+            "end",
+            [](const design::RainEvent &e) { return WindowTimes(e, &design::WindowMaximum::end); },
             "窗口终点 / each window's end, as text")
         .def_property_readonly(
             "mm_per_hour",

@@ -17,13 +17,39 @@ constexpr std::string_view DurationHeader = "历时（分钟）";
 constexpr std::string_view DurationAxis = "历时 t（分钟）";
 constexpr std::string_view IntensityAxis = "暴雨强度 q（升/秒·公顷）";
 
-design::Outcome<bool> Close(lxw_workbook *workbook);
-
 struct Formats {
     lxw_format *title;
     lxw_format *header;
-    lxw_format *value;
+    lxw_format *value; // three decimals
 };
+
+// The look every sheet shares: a bold title, centred bold headers over a
+// rule, figures to three decimals.
+Formats AddFormats(lxw_workbook *workbook)
+{
+    const Formats formats{workbook_add_format(workbook), workbook_add_format(workbook),
+                          workbook_add_format(workbook)};
+    format_set_bold(formats.title);
+    format_set_font_size(formats.title, 12);
+    format_set_bold(formats.header);
+    format_set_align(formats.header, LXW_ALIGN_CENTER);
+    format_set_bottom(formats.header, LXW_BORDER_THIN);
+    format_set_num_format(formats.value, "0.000");
+    return formats;
+}
+
+design::Outcome<bool> Close(lxw_workbook *workbook)
+{
+    errno = 0;
+    const lxw_error error = workbook_close(workbook);
+    if (error == LXW_NO_ERROR)
+        return true;
+    // The zip layer leaves the system's reason in errno.
+    if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
+        return design::Failure{"写入 XLSX 失败：磁盘空间不足，未写入。"};
+    return design::Failure{std::string("写入 XLSX 失败：") +
+                           (errno != 0 ? std::strerror(errno) : lxw_strerror(error)) + "。"};
+}
 
 bool IsValidUtf8(std::string_view text)
 {
@@ -133,14 +159,7 @@ design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, boo
     lxw_workbook *workbook = workbook_new(path.c_str());
     if (!workbook)
         return design::Failure{"无法创建 XLSX 文件。"};
-    Formats formats{workbook_add_format(workbook), workbook_add_format(workbook),
-                    workbook_add_format(workbook)};
-    format_set_bold(formats.title);
-    format_set_font_size(formats.title, 12);
-    format_set_bold(formats.header);
-    format_set_align(formats.header, LXW_ALIGN_CENTER);
-    format_set_bottom(formats.header, LXW_BORDER_THIN);
-    format_set_num_format(formats.value, "0.000");
+    const Formats formats = AddFormats(workbook);
     for (const design::Table &table : tables)
         WriteSheet(workbook, formats, table, logAxes);
     return Close(workbook);
@@ -151,25 +170,17 @@ design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::
     lxw_workbook *workbook = workbook_new(path.c_str());
     if (!workbook)
         return design::Failure{"无法创建 XLSX 文件。"};
-    lxw_format *title = workbook_add_format(workbook);
-    format_set_bold(title);
-    format_set_font_size(title, 12);
-    lxw_format *header = workbook_add_format(workbook);
-    format_set_bold(header);
-    format_set_align(header, LXW_ALIGN_CENTER);
-    format_set_bottom(header, LXW_BORDER_THIN);
-    format_set_text_wrap(header);
-    lxw_format *millimetres = workbook_add_format(workbook);
-    format_set_num_format(millimetres, "0.000");
+    const Formats formats = AddFormats(workbook);
+    format_set_text_wrap(formats.header);
     lxw_format *years = workbook_add_format(workbook);
     format_set_num_format(years, "0.00");
     format_set_align(years, LXW_ALIGN_RIGHT);
 
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "各历时最大雨量");
-    worksheet_write_string(sheet, TitleRow, 0, design::EventTitle(event).c_str(), title);
+    worksheet_write_string(sheet, TitleRow, 0, design::EventTitle(event).c_str(), formats.title);
     for (std::size_t c = 0; c < design::EventColumns.size(); ++c)
         worksheet_write_string(sheet, HeaderRow, static_cast<lxw_col_t>(c),
-                               std::string(design::EventColumns[c]).c_str(), header);
+                               std::string(design::EventColumns[c]).c_str(), formats.header);
     // Columns of the row that hold a figure shown to three decimals.
     constexpr std::size_t Figures[] = {1, 4, 5};
     lxw_row_t row = FirstValueRow;
@@ -178,8 +189,8 @@ design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::
         worksheet_write_number(sheet, row, 0, window.minutes, nullptr);
         if (window.found) {
             for (const std::size_t c : Figures)
-                worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c),
-                                       ParseNumber(cells[c]), millimetres);
+                worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c), ParseNumber(cells[c]),
+                                       formats.value);
             worksheet_write_string(sheet, row, 2, cells[2].c_str(), nullptr);
             worksheet_write_string(sheet, row, 3, cells[3].c_str(), nullptr);
             const design::ReturnPeriod &period = window.period;
@@ -200,22 +211,5 @@ design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::
     worksheet_freeze_panes(sheet, FirstValueRow, 0);
     return Close(workbook);
 }
-
-namespace {
-
-design::Outcome<bool> Close(lxw_workbook *workbook)
-{
-    errno = 0;
-    const lxw_error error = workbook_close(workbook);
-    if (error == LXW_NO_ERROR)
-        return true;
-    // The zip layer leaves the system's reason in errno.
-    if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
-        return design::Failure{"写入 XLSX 失败：磁盘空间不足，未写入。"};
-    return design::Failure{std::string("写入 XLSX 失败：") +
-                           (errno != 0 ? std::strerror(errno) : lxw_strerror(error)) + "。"};
-}
-
-} // namespace
 
 } // namespace tavrelon::writers

@@ -12,6 +12,7 @@
 #include "batch.h"
 #include "csv_reader.h"
 #include "fuzz_check.h"
+#include "piece_source.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -69,21 +70,7 @@ std::vector<CopiedRecord> ReadRecords(std::string_view input, std::size_t maxRec
     return recorder.records;
 }
 
-class PieceSource final : public ByteSource {
-public:
-    PieceSource(std::string_view input, std::size_t piece) : input_(input), piece_(piece) {}
-    tavrelon::design::Outcome<std::size_t> read(char *buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min({size, piece_, input_.size()});
-        std::copy_n(input_.data(), n, buffer);
-        input_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view input_;
-    std::size_t piece_;
-};
+using tavrelon::fuzz::PieceSource;
 
 class StringSink final : public ByteSink {
 public:

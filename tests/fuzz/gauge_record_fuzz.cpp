@@ -8,6 +8,7 @@
 //   - a time that reads back from the text it is shown as is the same time.
 #include "fuzz_check.h"
 #include "gauge_record.h"
+#include "piece_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,21 +21,7 @@ namespace {
 
 using namespace tavrelon;
 
-class PieceSource final : public batch::ByteSource {
-public:
-    PieceSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-    design::Outcome<std::size_t> read(char *buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min({size, piece_, bytes_.size()});
-        std::copy_n(bytes_.data(), n, buffer);
-        bytes_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-};
+using fuzz::PieceSource;
 
 constexpr std::string_view Headers[] = {"", "time,rain\n", "时间,雨量（mm）\r\n",
                                         "station,depth,timestamp\n"};
@@ -96,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(w.end - w.start == static_cast<std::int64_t>(w.minutes) * 60);
         FUZZ_CHECK(w.depth >= 0 && w.depth <= event.totalDepth + 1e-9);
         const std::string text = design::ReturnPeriodText(w.period);
-        FUZZ_CHECK((text[0] == '<') == (w.period.side == design::PeriodSide::Below &&
-                                        !w.period.known));
+        FUZZ_CHECK((text[0] == '<') ==
+                   (w.period.side == design::PeriodSide::Below && !w.period.known));
         if (w.period.known && !w.period.extrapolated)
             FUZZ_CHECK(w.period.years >= 0.25 && w.period.years <= 100);
         const auto again = design::ParseTimestamp(design::TimestampText(w.start));
