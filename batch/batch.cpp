@@ -121,18 +121,18 @@ design::Outcome<RowResult> ComputeRow(std::span<const std::string_view> fields,
         return design::Failure{std::string(InfoOf(Column::District).label) + "：为空。"};
     const auto district = design::FindDistrict(field(Column::District));
     if (!district)
-        return design::Failure{district.message()};
+        return district.failure();
     const auto P = NumberIn(field(Column::Period), Column::Period);
     if (!P)
-        return design::Failure{P.message()};
+        return P.failure();
     const auto t = NumberIn(field(Column::Duration), Column::Duration);
     if (!t)
-        return design::Failure{t.message()};
+        return t.failure();
     design::Method method = defaultMethod;
     if (const std::string_view text = field(Column::Method); !IsBlank(text)) {
         const auto parsed = ParseRowMethod(text);
         if (!parsed)
-            return design::Failure{parsed.message()};
+            return parsed.failure();
         method = *parsed;
     }
     // ψ and F go together; neither means no Q.
@@ -147,20 +147,20 @@ design::Outcome<RowResult> ComputeRow(std::span<const std::string_view> fields,
     }
     const auto psi = flowWanted ? NumberIn(psiText, Column::Psi) : design::Outcome<double>(0.0);
     if (!psi)
-        return design::Failure{psi.message()};
+        return psi.failure();
     const auto area = flowWanted ? NumberIn(areaText, Column::Area) : design::Outcome<double>(0.0);
     if (!area)
-        return design::Failure{area.message()};
+        return area.failure();
 
     auto q = design::ComputeIntensity(**district, *P, *t, method);
     if (!q)
-        return design::Failure{q.message()};
+        return q.failure();
     RowResult result{std::move(*q), {}};
     if (flowWanted) {
-        auto flow = DesignFlowText(result.q, *psi, *area);
+        auto flow = design::ComputeDesignFlow(result.q, *psi, *area);
         if (!flow)
-            return design::Failure{flow.message()};
-        result.flow = std::move(*flow);
+            return flow.failure();
+        result.flow = std::move(flow->text);
     }
     return result;
 }
@@ -302,22 +302,6 @@ private:
 
 } // namespace
 
-design::Outcome<std::string> DesignFlowText(const design::Intensity &q, double psi, double area)
-{
-    // Q from the q the row shows, not from the unrounded double: whoever
-    // checks a row by hand multiplies the printed q, and gets the printed Q.
-    // The published tables are three-decimal values too, and the difference
-    // is at most ψ·F·0.0005 L/s.
-    const double shown = ParseNumber(q.text);
-    const auto flow = design::DesignFlow(shown, psi, area);
-    if (!flow)
-        return design::Failure{flow.message()};
-    if (!std::isfinite(*flow))
-        return design::Failure{"汇水面积 F：" + NumberText(area) +
-                               " 公顷使设计流量 Q 超出可以表示的范围。"};
-    return FormatThreeDecimals(*flow);
-}
-
 BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &options)
 {
     BatchReport report;
@@ -363,7 +347,7 @@ BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &op
     return report;
 }
 
-std::string SummaryLine(const BatchReport &report)
+std::string SummaryLine(const BatchReport &report, std::string_view stopOption)
 {
     std::string line = "batch：读入 " + std::to_string(report.rows) + " 行（" +
                        std::string(EncodingName(report.encoding)) + "），算出 " +
@@ -378,7 +362,7 @@ std::string SummaryLine(const BatchReport &report)
             line += "等";
     }
     if (report.status == BatchStatus::Stopped)
-        line += "；遇到第一个出错的行即停止（--stop-on-error）";
+        line += "；遇到第一个出错的行即停止（" + std::string(stopOption) + "）";
     if (report.rows == 0)
         line += "；输入只有表头";
     return line + "。";

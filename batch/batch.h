@@ -64,14 +64,11 @@ inline constexpr std::size_t BatchBlockBytes = 64 * 1024;
 
 BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &options);
 
-// Q = ψ·q·F (升/秒) as a row and `tavrelon-cli q` show it: from the q the
-// result shows (its three-decimal text), to three decimals. A failure names
-// ψ, F, or both, as their ranges refuse them.
-design::Outcome<std::string> DesignFlowText(const design::Intensity &q, double psi, double area);
-
 // One line for stderr: rows read, computed and with errors, and the lines of
 // the first few errors. "batch：读入 3 行（UTF-8），算出 2 行，出错 1 行：第 4 行。"
-std::string SummaryLine(const BatchReport &report);
+// stopOption names the option that stops at the first bad row, as the front
+// end calls it.
+std::string SummaryLine(const BatchReport &report, std::string_view stopOption);
 
 // The columns appended to every row, after the input's own.
 inline constexpr std::array<std::string_view, 4> AddedColumns = {"q", "method", "Q", "error"};

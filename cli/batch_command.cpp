@@ -13,6 +13,8 @@
 namespace tavrelon::cli {
 namespace {
 
+constexpr std::string_view StopOption = "--stop-on-error";
+
 struct BatchCommandOptions {
     std::string input = "-";
     std::string output;
@@ -77,7 +79,7 @@ int Run(const BatchCommandOptions &options)
     case batch::BatchStatus::WriteFailed:
         return Fail(Failure, output.failureMessage());
     case batch::BatchStatus::Stopped:
-        Complain(batch::SummaryLine(report) + notWritten);
+        Complain(batch::SummaryLine(report, StopOption) + notWritten);
         return RowErrors;
     case batch::BatchStatus::RowErrors:
     case batch::BatchStatus::AllComputed:
@@ -85,7 +87,7 @@ int Run(const BatchCommandOptions &options)
     }
     if (const int committed = output.commit(); committed != Success)
         return committed;
-    Complain(batch::SummaryLine(report));
+    Complain(batch::SummaryLine(report, StopOption));
     return report.status == batch::BatchStatus::AllComputed ? Success : RowErrors;
 }
 
@@ -105,7 +107,7 @@ Subcommand RegisterBatch(CLI::App &app)
                     "没有“方法”列或其为空的行所用的方法：auto、table、single、interval、general")
         ->capture_default_str();
     sub->add_flag("--bom", options->bom, "输出前加 UTF-8 BOM，供中文 Windows 上的 Excel 直接打开");
-    sub->add_flag("--stop-on-error", options->stopOnError,
+    sub->add_flag(std::string(StopOption), options->stopOnError,
                   "遇到第一个出错的行即停止（退出码 3；给了 -o 时不写出文件）");
     sub->footer("列按表头的名称找，次序不限，不分大小写：\n"
                 "  必需：district 或 地区；P 或 重现期（年）；t、降雨历时 或 历时（分钟）\n"

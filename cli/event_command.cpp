@@ -56,9 +56,23 @@ design::Outcome<int> WholeMinutes(double minutes, std::string_view option)
     return static_cast<int>(minutes);
 }
 
+// The scan's messages name the step and the durations by their options.
+std::string_view OptionWording(design::Field field)
+{
+    switch (field) {
+    case design::Field::Step:
+        return "--step";
+    case design::Field::Durations:
+        return "--durations";
+    default:
+        return design::FieldLabel(field);
+    }
+}
+
 design::Outcome<design::SeriesOptions> ParseSeriesOptions(const EventOptions &options)
 {
     design::SeriesOptions series;
+    series.wording = OptionWording;
     series.extrapolate = options.extrapolate;
     if (!options.durations.empty()) {
         const auto list = design::ParseNumberList(options.durations, "--durations");

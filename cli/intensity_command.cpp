@@ -1,9 +1,9 @@
 // tavrelon-cli q: one intensity, as the calculator windows show it.
 #include "command.h"
 
-#include "batch.h"
 #include "intensity.h"
 #include "number_list.h"
+#include "runoff.h"
 
 #include <iostream>
 #include <memory>
@@ -56,11 +56,10 @@ int Run(const IntensityOptions &options)
         return Fail(UsageError, q.message());
     std::string out = q->text + '\n';
     if (psi) {
-        // The rule of the batch's Q column: from the q printed above.
-        const auto flow = batch::DesignFlowText(*q, *psi, *area);
+        const auto flow = design::ComputeDesignFlow(*q, *psi, *area);
         if (!flow)
             return Fail(UsageError, flow.message());
-        out += "Q = " + *flow + " 升/秒\n";
+        out += "Q = " + flow->text + " 升/秒\n";
     }
     if (options.explain)
         for (const std::string &line : design::ExplainIntensity(**district, *P, *t, q->method))

@@ -224,7 +224,7 @@ design::Outcome<std::vector<double>> CurvesTab::chosenPeriods() const
     if (!otherPeriodsEdit_->text().trimmed().isEmpty()) {
         auto others = design::ParseNumberList(ToUtf8(otherPeriodsEdit_->text()), "其他重现期");
         if (!others)
-            return design::Failure{others.message()};
+            return others.failure();
         periods.insert(periods.end(), others->begin(), others->end());
     }
     if (periods.empty())
@@ -236,30 +236,19 @@ design::Outcome<std::vector<double>> CurvesTab::chosenPeriods() const
 
 design::Outcome<std::vector<double>> CurvesTab::chosenDurations() const
 {
-    const auto from = design::ParseStrictNumber(ToUtf8(durationFromEdit_->text()), "历时起点");
+    const auto from = design::ParseStrictNumber(ToUtf8(durationFromEdit_->text()), "历时起点",
+                                                design::Field::DurationFrom);
+    const auto to = design::ParseStrictNumber(ToUtf8(durationToEdit_->text()), "历时终点",
+                                              design::Field::DurationTo);
+    const auto step = design::ParseStrictNumber(ToUtf8(durationStepEdit_->text()), "历时步长",
+                                                design::Field::DurationStep);
     if (!from)
-        return design::Failure{from.message()};
-    const auto to = design::ParseStrictNumber(ToUtf8(durationToEdit_->text()), "历时终点");
+        return from.failure();
     if (!to)
-        return design::Failure{to.message()};
-    const auto step = design::ParseStrictNumber(ToUtf8(durationStepEdit_->text()), "历时步长");
+        return to.failure();
     if (!step)
-        return design::Failure{step.message()};
-    if (!(*from > 0))
-        return design::Failure{"历时起点：应大于 0 分钟。"};
-    if (!(*to >= *from))
-        return design::Failure{"历时终点：应不小于起点。"};
-    if (!(*step > 0))
-        return design::Failure{"历时步长：应大于 0 分钟。"};
-    const double count = std::floor((*to - *from) / *step + 1e-9) + 1;
-    if (count > double(design::MaxListValues))
-        return design::Failure{"降雨历时 t：最多 " + std::to_string(design::MaxListValues) +
-                               " 个，请加大步长或缩小范围。"};
-    std::vector<double> durations;
-    // From the index, not by adding steps up, so 0.1 steps stay on their values.
-    for (int i = 0; i < int(count); ++i)
-        durations.push_back(*from + i * *step);
-    return durations;
+        return step.failure();
+    return design::DurationRange(*from, *to, *step);
 }
 
 void CurvesTab::refresh()
@@ -268,10 +257,10 @@ void CurvesTab::refresh()
     const design::Method method = design::Methods[std::size_t(methodBox_->currentIndex())].method;
     const auto periods = chosenPeriods();
     if (!periods)
-        return show(design::Failure{periods.message()});
+        return show(periods.failure());
     const auto durations = chosenDurations();
     if (!durations)
-        return show(design::Failure{durations.message()});
+        return show(durations.failure());
     show(design::BuildTable(district, method, *periods, *durations));
 }
 

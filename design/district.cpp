@@ -28,7 +28,8 @@ Outcome<const District *> FindDistrict(std::string_view name)
             return &district;
     }
     return Failure{"地区“" + std::string(name) + "”不是可选的地区；可选：" +
-                   AcceptedDistrictNames() + "。"};
+                       AcceptedDistrictNames() + "。",
+                   Field::District};
 }
 
 std::string AcceptedDistrictNames()

@@ -69,15 +69,41 @@ bool IsTableDuration(double t)
 Failure OnlyEightDistricts(const District &district, Method method)
 {
     return {"地区：" + Quoted(method) +
-            "只用于越秀区、荔湾区、海珠区、天河区、白云区、南沙区、花都区、从化区；" +
-            Text(district.name) + "只有" + Quoted(Method::General) + "。"};
+                "只用于越秀区、荔湾区、海珠区、天河区、白云区、南沙区、花都区、从化区；" +
+                Text(district.name) + "只有" + Quoted(Method::General) + "。",
+            Field::District};
 }
 
 Failure NotAFixedPeriod(const District &district, double P, Method method)
 {
     return {"重现期 P：" + Quoted(method) + "下" + Text(district.name) + "的重现期只能取 " +
-            GroupPeriodsText(district) + " 年，" + YearsText(P) + "不在其中；其他重现期请用" +
-            Quoted(Method::Interval) + "。"};
+                GroupPeriodsText(district) + " 年，" + YearsText(P) + "不在其中；其他重现期请用" +
+                Quoted(Method::Interval) + "。",
+            Field::Period};
+}
+
+// The general formula's factor 1 + C·L(P) falls to 0 and below for small
+// P, whatever t: no rain, so no design intensity. The period named is the
+// threshold rounded up to four significant figures, checked to give rain.
+double SmallestRainyPeriod(const District &district, const GeneralParameters &parameters, double t)
+{
+    const double threshold = InCentralGroup(district.general) ? std::pow(10.0, -1 / parameters.C)
+                                                              : std::exp(-1 / parameters.C);
+    const double unit = std::pow(10.0, std::floor(std::log10(threshold)) - 3);
+    double P = std::ceil(threshold / unit) * unit;
+    while (!(ComputeGeneralIntensity(district.general, parameters, P, t) > 0))
+        P += unit;
+    return P;
+}
+
+Failure NoRain(const District &district, const GeneralParameters &parameters, double P, double t,
+               double q)
+{
+    return {"重现期 P：" + Quoted(Method::General) + "在" + Text(district.name) + "、重现期 " +
+                YearsText(P) + "、历时 " + NumberText(t) + " 分钟时给出的雨强为 " +
+                FormatThreeDecimals(q) + " 升/秒·公顷，不大于 0，即没有降雨；重现期应不小于 " +
+                YearsText(SmallestRainyPeriod(district, parameters, t)) + "。",
+            Field::Period};
 }
 
 Outcome<IntensityValue> General(const District &district, double P, double t)
@@ -88,11 +114,14 @@ Outcome<IntensityValue> General(const District &district, double P, double t)
         break;
     case InputFault::PeriodNotPositive:
     case InputFault::PeriodTooLarge:
-        return Failure{"重现期 P：超出" + Quoted(Method::General) + "的适用范围。"};
+        return Failure{"重现期 P：超出" + Quoted(Method::General) + "的适用范围。", Field::Period};
     case InputFault::DurationOutsideFormula:
-        return Failure{"降雨历时 t：超出" + Quoted(Method::General) + "的适用范围。"};
+        return Failure{"降雨历时 t：超出" + Quoted(Method::General) + "的适用范围。",
+                       Field::Duration};
     }
     const double q = ComputeGeneralIntensity(district.general, parameters, P, t);
+    if (!(q > 0))
+        return NoRain(district, parameters, P, t, q);
     return IntensityValue{q, Method::General};
 }
 
@@ -113,15 +142,18 @@ Outcome<IntensityValue> Interval(const District &district, double P, double t)
         return OnlyEightDistricts(district, Method::Interval);
     if (P < 0.25 || P > 100)
         return Failure{"重现期 P：" + Quoted(Method::Interval) +
-                       "的重现期应在 0.25 至 100 年之间，" + YearsText(P) + "不在其中。"};
+                           "的重现期应在 0.25 至 100 年之间，" + YearsText(P) + "不在其中。",
+                       Field::Period};
     if (IsFixedPeriod(district, P))
         return Failure{"重现期 P：" + YearsText(P) + "是" + Text(district.name) +
-                       "的固定重现期，请用" + Quoted(Method::Single) + "或" +
-                       Quoted(Method::Table) + "。"};
+                           "的固定重现期，请用" + Quoted(Method::Single) + "或" +
+                           Quoted(Method::Table) + "。",
+                       Field::Period};
     const Position interval = IntervalOfPeriod(P).value_or(-1);
     const auto parameters = ComputeIntervalParameters(district.chosen, interval, P);
     if (!parameters || CheckIntervalDuration(*parameters, t) != InputFault::None)
-        return Failure{"降雨历时 t：超出" + Quoted(Method::Interval) + "的适用范围。"};
+        return Failure{"降雨历时 t：超出" + Quoted(Method::Interval) + "的适用范围。",
+                       Field::Duration};
     const double q = ComputeIntervalIntensity(*parameters, t);
     return IntensityValue{q, Method::Interval};
 }
@@ -134,7 +166,9 @@ Outcome<IntensityValue> Tabulated(const District &district, double P, double t)
         return NotAFixedPeriod(district, P, Method::Table);
     if (!IsTableDuration(t))
         return Failure{"降雨历时 t：" + Quoted(Method::Table) +
-                       "的降雨历时应为 1 至 200 的整数分钟，" + NumberText(t) + " 分钟不在其中。"};
+                           "的降雨历时应为 1 至 200 的整数分钟，" + NumberText(t) +
+                           " 分钟不在其中。",
+                       Field::Duration};
     const auto minutes = static_cast<std::int16_t>(t);
     std::optional<double> q;
     if (const auto anomaly = AnomalyPeriodPosition(district, P))
@@ -167,7 +201,8 @@ Outcome<Method> ParseMethod(std::string_view name)
         if (name == info.name || name == info.label)
             return info.method;
     return Failure{"方法“" + Text(name) +
-                   "”不是可选的方法；可选：auto、table、single、interval、general。"};
+                       "”不是可选的方法；可选：auto、table、single、interval、general。",
+                   Field::Method};
 }
 
 std::vector<Method> MethodsOf(const District &district)
@@ -223,9 +258,11 @@ Outcome<IntensityValue> ComputeIntensityValue(const District &district, double P
                                               Method method)
 {
     if (!(P > 0) || !std::isfinite(P))
-        return Failure{"重现期 P：应为大于 0 的有限数（年），" + NumberText(P) + " 不是。"};
+        return Failure{"重现期 P：应为大于 0 的有限数（年），" + NumberText(P) + " 不是。",
+                       Field::Period};
     if (!(t > 0) || !std::isfinite(t))
-        return Failure{"降雨历时 t：应为大于 0 的有限数（分钟），" + NumberText(t) + " 不是。"};
+        return Failure{"降雨历时 t：应为大于 0 的有限数（分钟），" + NumberText(t) + " 不是。",
+                       Field::Duration};
     if (method == Method::Auto)
         method = AutoMethod(district, P, t);
     switch (method) {
@@ -253,10 +290,9 @@ std::string IntensityTextOf(double value, Method method)
 
 Outcome<Intensity> ComputeIntensity(const District &district, double P, double t, Method method)
 {
-    const auto q = ComputeIntensityValue(district, P, t, method);
-    if (!q)
-        return Failure{q.message()};
-    return Intensity{q->value, IntensityTextOf(q->value, q->method), q->method};
+    return ComputeIntensityValue(district, P, t, method).and_then([](const IntensityValue &q) {
+        return Outcome<Intensity>(Intensity{q.value, IntensityTextOf(q.value, q.method), q.method});
+    });
 }
 
 } // namespace tavrelon::design

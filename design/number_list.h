@@ -13,12 +13,21 @@ namespace tavrelon::design {
 // ASCII or full-width digits, one optional point and sign, blanks around
 // allowed. "2年", "1e3", "" and "." are refused. field names the input in
 // the message: "重现期 P".
-Outcome<double> ParseStrictNumber(std::string_view text, std::string_view field);
+Outcome<double> ParseStrictNumber(std::string_view text, std::string_view field,
+                                  Field id = Field::None);
 
 inline constexpr std::size_t MaxListValues = 10000;
 
 // Comma-separated values and ranges: "5,10,15", "1-200", "5-60/5". Every
 // value must be > 0; a range runs upwards; at most MaxListValues values.
-Outcome<std::vector<double>> ParseNumberList(std::string_view text, std::string_view field);
+Outcome<std::vector<double>> ParseNumberList(std::string_view text, std::string_view field,
+                                             Field id = Field::None);
+
+// from, from + step, ... up to to (a hair of rounding allowed, so the end of
+// 0.1 to 1 by 0.1 stays in), each value from its index rather than by adding
+// steps up. Refuses from <= 0, to < from, step <= 0 and more than
+// MaxListValues values, each naming its field by wording.
+Outcome<std::vector<double>> DurationRange(double from, double to, double step,
+                                           FieldWording wording = FieldLabel);
 
 } // namespace tavrelon::design

@@ -91,6 +91,11 @@ std::string Minutes(std::int64_t minutes)
     return std::to_string(minutes) + " 分钟";
 }
 
+std::string Named(FieldWording wording, Field field)
+{
+    return std::string(wording(field)) + "：";
+}
+
 } // namespace
 
 Outcome<Timestamp> ParseTimestamp(std::string_view typed)
@@ -99,7 +104,8 @@ Outcome<Timestamp> ParseTimestamp(std::string_view typed)
     // Made only when needed: a record's every row comes through here.
     const auto refused = [text] {
         return Failure{"时间：" + Quote(text) +
-                       " 不是可读的时间；应为 2026-06-01 08:05[:00] 或 ISO 8601 形式。"};
+                           " 不是可读的时间；应为 2026-06-01 08:05[:00] 或 ISO 8601 形式。",
+                       Field::Record};
     };
     std::size_t at = 0;
     const auto year = Digits(text, at, 4, 4);
@@ -131,7 +137,8 @@ Outcome<Timestamp> ParseTimestamp(std::string_view typed)
             while (Take(text, at, '0')) {
             }
             if (at == from || (at < text.size() && text[at] >= '1' && text[at] <= '9'))
-                return Failure{"时间：" + Quote(text) + " 含不足一秒的部分；读数应在整秒。"};
+                return Failure{"时间：" + Quote(text) + " 含不足一秒的部分；读数应在整秒。",
+                               Field::Record};
         }
     }
     Timestamp stamp;
@@ -188,15 +195,18 @@ Outcome<RainSeriesScan> RainSeriesScan::Create(const District &district, SeriesO
 {
     for (const int minutes : options.durations)
         if (minutes < 1 || minutes > LongestWindowMinutes)
-            return Failure{"--durations：历时应为 1 至 200 的整数分钟（暴雨公式的适用范围），" +
-                           std::to_string(minutes) + " 不是。"};
+            return Failure{Named(options.wording, Field::Durations) +
+                               "历时应为 1 至 200 的整数分钟（暴雨公式的适用范围），" +
+                               std::to_string(minutes) + " 不是。",
+                           Field::Durations};
     if (options.stepMinutes < 0 || options.stepMinutes > LongestWindowMinutes)
-        return Failure{"--step：步长应为 1 至 200 的整数分钟，" +
-                       std::to_string(options.stepMinutes) + " 不是。"};
+        return Failure{Named(options.wording, Field::Step) + "步长应为 1 至 200 的整数分钟，" +
+                           std::to_string(options.stepMinutes) + " 不是。",
+                       Field::Step};
     RainSeriesScan scan(district, std::move(options), keepSeries);
     if (scan.options_.stepMinutes > 0)
         if (const auto fault = scan.start(scan.options_.stepMinutes * SecondsPerMinute))
-            return Failure{fault->message};
+            return Failure{fault->message, fault->field};
     return scan;
 }
 
@@ -208,15 +218,17 @@ std::optional<SeriesFault> RainSeriesScan::start(std::int64_t step)
         for (const int d : StandardDurations)
             (d % minutes == 0 ? durations : event_.skippedDurations).push_back(d);
         if (durations.empty())
-            return SeriesFault{"--step：步长 " + Minutes(minutes) +
-                                   " 不整除任何标准历时；请用 --durations 给出其整数倍。",
-                               false};
+            return SeriesFault{Named(options_.wording, Field::Step) + "步长 " + Minutes(minutes) +
+                                   " 不整除任何标准历时；请用 " +
+                                   std::string(options_.wording(Field::Durations)) +
+                                   " 给出其整数倍。",
+                               false, Field::Step};
     }
     for (const int d : durations)
         if (d % minutes != 0)
-            return SeriesFault{"--durations：" + Minutes(d) + "不是步长 " + Minutes(minutes) +
-                                   "的整数倍。",
-                               false};
+            return SeriesFault{Named(options_.wording, Field::Durations) + Minutes(d) +
+                                   "不是步长 " + Minutes(minutes) + "的整数倍。",
+                               false, Field::Durations};
     std::sort(durations.begin(), durations.end());
     durations.erase(std::unique(durations.begin(), durations.end()), durations.end());
     stepSeconds_ = step;
@@ -281,7 +293,8 @@ std::optional<SeriesFault> RainSeriesScan::add(const Timestamp &time, double dep
         if (stepSeconds_ == 0) {
             if (since % SecondsPerMinute != 0 || since / SecondsPerMinute > LongestWindowMinutes)
                 return SeriesFault{"与上一行相隔 " + std::to_string(since) +
-                                   " 秒，不能作为步长（1 至 200 的整数分钟）；请用 --step 指定。"};
+                                   " 秒，不能作为步长（1 至 200 的整数分钟）；请用 " +
+                                   std::string(options_.wording(Field::Step)) + " 指定。"};
             if (auto fault = start(since))
                 return fault;
             push(0, firstMicrons_);
@@ -319,9 +332,11 @@ std::optional<SeriesFault> RainSeriesScan::add(const Timestamp &time, double dep
 Outcome<RainEvent> RainSeriesScan::finish()
 {
     if (!firstTime_)
-        return Failure{"雨量序列：没有读数。"};
+        return Failure{"雨量序列：没有读数。", Field::Record};
     if (stepSeconds_ == 0)
-        return Failure{"--step：只有一个读数，定不出步长；请用 --step 指定。"};
+        return Failure{Named(options_.wording, Field::Step) + "只有一个读数，定不出步长；请用 " +
+                           std::string(options_.wording(Field::Step)) + " 指定。",
+                       Field::Step};
     RainEvent event = std::move(event_);
     event.first = firstTime_->seconds;
     event.last = lastTime_;

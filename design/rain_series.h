@@ -47,6 +47,7 @@ struct SeriesOptions {
     int stepMinutes = 0;        // 0: the time between the first two readings
     DepthLabel label = DepthLabel::End;
     bool extrapolate = false;
+    FieldWording wording = FieldLabel; // how messages name the step and durations
 };
 
 struct WindowMaximum {
@@ -85,6 +86,7 @@ struct RainEvent {
 struct SeriesFault {
     std::string message;
     bool ofRow = true;
+    Field field = Field::None; // the option, for a fault of the options
 };
 
 class RainSeriesScan {

@@ -183,9 +183,11 @@ Outcome<ReturnPeriod> FindReturnPeriod(const District &district, double t, doubl
 {
     if (!(t > 0 && t <= LongestStormMinutes))
         return Failure{"降雨历时 t：暴雨公式适用于 200 分钟以内，应大于 0 且不大于 200（分钟），" +
-                       NumberText(t) + " 不是。"};
+                           NumberText(t) + " 不是。",
+                       Field::Duration};
     if (!(observed >= 0) || !std::isfinite(observed))
-        return Failure{"观测值：应为不小于 0 的有限数，" + NumberText(observed) + " 不是。"};
+        return Failure{"观测值：应为不小于 0 的有限数，" + NumberText(observed) + " 不是。",
+                       Field::Observation};
     return HasPublishedTables(district) ? FromIntervalLaws(district, t, observed, extrapolate)
                                         : FromGeneralFormula(district, t, observed, extrapolate);
 }

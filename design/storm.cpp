@@ -42,7 +42,7 @@ public:
             return 0.0;
         const auto intensity = ComputeIntensity(district_, P_, d, method_);
         if (!intensity)
-            return Failure{intensity.message()};
+            return intensity.failure();
         return intensity->value * d * MillimetresPerUnitMinute;
     }
 
@@ -56,20 +56,24 @@ std::optional<Failure> CheckStormInputs(const StormInputs &in)
 {
     if (!(in.peak > 0 && in.peak < 1))
         return Failure{"雨峰系数 r：应在 0 与 1 之间（不含两端），" + NumberText(in.peak) +
-                       " 不在其中；r 是当地雨型的统计值，请按所用资料给出。"};
+                           " 不在其中；r 是当地雨型的统计值，请按所用资料给出。",
+                       Field::Peak};
     if (!std::isfinite(in.step) || !(in.step >= ShortestStepMinutes))
         return Failure{"时间步长 Δt：应为不小于 " + Minutes(ShortestStepMinutes) + "的有限数，" +
-                       NumberText(in.step) + " 不是。"};
+                           NumberText(in.step) + " 不是。",
+                       Field::StormStep};
     if (!std::isfinite(in.duration) || !(in.duration >= in.step) ||
         !(in.duration <= LongestStormMinutes))
         return Failure{"降雨历时 T：应不小于时间步长 Δt（" + Minutes(in.step) + "）、不超过 " +
-                       Minutes(LongestStormMinutes) + "（暴雨公式与计算图表公布到 " +
-                       Minutes(LongestStormMinutes) + "），" + NumberText(in.duration) +
-                       " 不在其中。"};
+                           Minutes(LongestStormMinutes) + "（暴雨公式与计算图表公布到 " +
+                           Minutes(LongestStormMinutes) + "），" + NumberText(in.duration) +
+                           " 不在其中。",
+                       Field::StormDuration};
     const double steps = in.duration / in.step;
     if (std::abs(steps - std::round(steps)) > WholeStepsTolerance)
         return Failure{"降雨历时 T：T 应为 Δt 的整数倍，" + Minutes(in.duration) + "除以 " +
-                       Minutes(in.step) + "得 " + NumberText(steps) + "，不是整数。"};
+                           Minutes(in.step) + "得 " + NumberText(steps) + "，不是整数。",
+                       Field::StormDuration};
     return std::nullopt;
 }
 
@@ -100,7 +104,7 @@ Outcome<std::vector<double>> ChicagoDepths(const StormInputs &in, std::size_t co
         const bool before = tau <= tp;
         const auto d = D(before ? (tp - tau) / r : (tau - tp) / (1 - r));
         if (!d)
-            return Failure{d.message()};
+            return d.failure();
         H[k] = before ? r * (total - *d) : r * total + (1 - r) * *d;
     }
     std::vector<double> depths(count);
@@ -136,7 +140,7 @@ Outcome<std::vector<double>> AlternatingBlockDepths(const StormInputs &in, std::
     for (std::size_t k = 1; k <= count; ++k) {
         const auto d = D(Boundary(in, k, count));
         if (!d)
-            return Failure{d.message()};
+            return d.failure();
         const double block = *d - previous;
         previous = *d;
         if (k == 1) {
@@ -193,7 +197,8 @@ Outcome<StormPattern> ParseStormPattern(std::string_view name)
     for (const StormPatternInfo &info : StormPatterns)
         if (name == info.name || name == info.label)
             return info.pattern;
-    return Failure{"雨型“" + Text(name) + "”不是可选的雨型；可选：chicago、alternating-block。"};
+    return Failure{"雨型“" + Text(name) + "”不是可选的雨型；可选：chicago、alternating-block。",
+                   Field::Pattern};
 }
 
 Method StormMethod(const District &district, double P)
@@ -213,20 +218,21 @@ Outcome<Storm> BuildStorm(const District &district, const StormInputs &inputs)
     const DepthCurve D(district, inputs.P, method);
     const auto total = D(inputs.duration);
     if (!total)
-        return Failure{total.message()};
+        return total.failure();
     // The general formula's factor 1 + C·L(P) turns negative for very small
     // P; no rain can be built from that.
     if (!(*total > 0))
         return Failure{"重现期 P：" + Text(MethodLabel(method)) + "（" + Text(MethodName(method)) +
-                       "）在" + Text(district.name) + "、" + PeriodLabel(inputs.P) +
-                       "时给出的雨强不大于 0，不能构成设计暴雨；" + "请取更大的重现期。"};
+                           "）在" + Text(district.name) + "、" + PeriodLabel(inputs.P) +
+                           "时给出的雨强不大于 0，不能构成设计暴雨；" + "请取更大的重现期。",
+                       Field::Period};
 
     const auto count = static_cast<std::size_t>(std::round(inputs.duration / inputs.step));
     const auto depths = inputs.pattern == StormPattern::Chicago
                             ? ChicagoDepths(inputs, count, D, *total)
                             : AlternatingBlockDepths(inputs, count, D);
     if (!depths)
-        return Failure{depths.message()};
+        return depths.failure();
 
     Storm storm{&district, inputs, method, {}, 0, 0};
     storm.steps.reserve(count);

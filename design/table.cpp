@@ -53,7 +53,7 @@ Outcome<Table> BuildTable(const District &district, Method method, std::span<con
         for (TableColumn &column : table.columns) {
             auto intensity = ComputeIntensity(district, column.period, t, method);
             if (!intensity)
-                return Failure{intensity.message()};
+                return intensity.failure();
             if (intensity->method == Method::Table && HasTabulatedSeries(district, column.period))
                 column.tabulated = true;
             table.cells.push_back(

@@ -117,11 +117,25 @@ std::vector<design::Timestamp> ReadingTimes(const py::object &times)
     return stamps;
 }
 
+// The scan's messages name the step and the durations by their keywords.
+std::string_view KeywordWording(design::Field field)
+{
+    switch (field) {
+    case design::Field::Step:
+        return "step=";
+    case design::Field::Durations:
+        return "durations=";
+    default:
+        return design::FieldLabel(field);
+    }
+}
+
 design::RainEvent MakeEvent(const std::string &district, const py::object &times,
                             const py::object &depths, std::optional<std::vector<int>> durations,
                             std::optional<int> step, const std::string &label, bool extrapolate)
 {
     design::SeriesOptions options;
+    options.wording = KeywordWording;
     options.durations = durations.value_or(std::vector<int>{});
     options.stepMinutes = step.value_or(0);
     options.extrapolate = extrapolate;

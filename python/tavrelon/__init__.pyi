@@ -63,7 +63,24 @@ def flow(q: float, psi: float, area: float, *, errors: Errors = ...) -> float: .
 def flow(
     q: ArrayLike, psi: ArrayLike, area: ArrayLike, *, errors: Errors = ...
 ) -> npt.NDArray[np.float64]:
-    """Design flow Q = ψ·q·F in L/s; q in 升/秒·公顷, area in hectares."""
+    """Design flow Q = ψ·q·F in L/s from the q given, as given; area in hectares."""
+
+@overload
+def design_flow(
+    district: str, P: float, t: float, psi: float, area: float, method: MethodName = ..., *, errors: Errors = ...
+) -> float: ...
+@overload
+def design_flow(
+    district: Districts,
+    P: ArrayLike,
+    t: ArrayLike,
+    psi: ArrayLike,
+    area: ArrayLike,
+    method: MethodName = ...,
+    *,
+    errors: Errors = ...,
+) -> npt.NDArray[np.float64]:
+    """Design flow Q = ψ·q·F in L/s from the three-decimal q shown, as tavrelon-cli gives it."""
 
 class Table:
     """A calculation table: rows durations t (minutes), columns periods P (years)."""

@@ -68,6 +68,11 @@ CASES = [
     (["table"], 2, None, "DISTRICT"),
     (["table", "--all", "--method", "single"], 2, None, "番禺区"),
     (["table", "越秀区", "--method", "table", "--durations", "5.5"], 2, None, "降雨历时 t"),
+    # the general formula below its rain: no design intensity in any command
+    (["q", "黄埔区", "0.1", "105.48"], 2, None, "雨强为 -6.784 升/秒·公顷，不大于 0，即没有降雨；重现期应不小于 0.1224 年。"),
+    (["q", "黄埔区", "0.1224", "105.48"], 0, "0.013\n", None),
+    (["q", "黄埔区", "0.1", "5", "--psi", "0.5", "--area", "1"], 2, None, "重现期应不小于 0.1224 年"),
+    (["table", "花都区", "--method", "general", "--periods", "0.1,2"], 2, None, "重现期应不小于 0.1794 年"),
     (["curves", "越秀区", "--size", "10x10"], 2, None, "--size"),
     (["curves", "越秀区", "--size", "wide"], 2, None, "--size"),
     (["curves", "越秀区", "--format", "csv"], 2, None, "--format"),

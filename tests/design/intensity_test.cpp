@@ -126,6 +126,51 @@ TEST(ComputeIntensity, RefusesInputsOutsideTheMethodNamingTheField)
         const auto result = ComputeIntensity(District(c.district), c.P, c.t, c.method);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.message().rfind(c.field, 0), 0u) << result.message();
+        EXPECT_EQ(tavrelon::design::FieldLabel(result.field()), c.field);
+    }
+}
+
+struct NoRainCase {
+    std::string_view district;
+    double P;
+    double t;
+    Method method;
+    std::string_view q; // what the formula gives
+    double smallest;    // the smallest period named, worked out apart
+    std::string_view smallestText;
+};
+
+// 1 + C·L(P) <= 0 below 10^(-1/C) (central group, lg) or e^(-1/C) (ln):
+// 0.0052107, 0.17939 (花都区), 0.090370 (增城区), 0.075977 (从化区),
+// 0.12235 (番禺区, 黄埔区), rounded up to four significant figures.
+constexpr NoRainCase NoRainCases[] = {
+    {"黄埔区", 0.1, 105.48, Method::Auto, "-6.784", 0.1224, "0.1224"},
+    {"越秀区", 0.005, 5, Method::General, "-3.509", 0.005211, "0.005211"},
+    {"花都区", 0.1, 60, Method::General, "", 0.1794, "0.1794"},
+    {"增城区", 0.01, 300, Method::Auto, "-35.075", 0.09037, "0.09037"},
+    {"从化区", 0.07, 10, Method::Auto, "", 0.07598, "0.07598"},
+};
+
+TEST(ComputeIntensity, RefusesAGeneralFormulaIntensityThatIsNoRain)
+{
+    for (const NoRainCase &c : NoRainCases) {
+        SCOPED_TRACE(std::string(c.district) + " P=" + std::to_string(c.P));
+        const auto refused = ComputeIntensity(District(c.district), c.P, c.t, c.method);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.field(), tavrelon::design::Field::Period);
+        const std::string &message = refused.message();
+        EXPECT_EQ(message.rfind("重现期 P：", 0), 0u) << message;
+        EXPECT_NE(message.find("不大于 0"), std::string::npos) << message;
+        EXPECT_NE(message.find("雨强为 " + std::string(c.q)), std::string::npos) << message;
+        EXPECT_NE(message.find("重现期应不小于 " + std::string(c.smallestText) + " 年。"),
+                  std::string::npos)
+            << message;
+        // The period named gives rain; one unit of its last figure less gives none.
+        const auto at = ComputeIntensity(District(c.district), c.smallest, c.t, c.method);
+        ASSERT_TRUE(at) << at.message();
+        EXPECT_GT(at->value, 0);
+        const double unit = std::pow(10.0, std::floor(std::log10(c.smallest)) - 3);
+        EXPECT_FALSE(ComputeIntensity(District(c.district), c.smallest - unit, c.t, c.method));
     }
 }
 

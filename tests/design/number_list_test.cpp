@@ -4,6 +4,8 @@
 
 namespace {
 
+using tavrelon::design::DurationRange;
+using tavrelon::design::Field;
 using tavrelon::design::ParseNumberList;
 using tavrelon::design::ParseStrictNumber;
 
@@ -76,6 +78,65 @@ TEST(ParseNumberList, ValuesAndRangesOrOneClearRefusal)
             ASSERT_TRUE(parsed) << parsed.message();
             EXPECT_EQ(*parsed, c.values);
         }
+    }
+}
+
+struct RangeCase {
+    double from, to, step;
+    std::size_t count;
+    double last;
+    Field refused; // None when accepted
+};
+
+constexpr RangeCase RangeCases[] = {
+    {1, 200, 1, 200, 200, Field::None},
+    {5, 60, 5, 12, 60, Field::None},
+    {0.1, 1, 0.1, 10, 0.1 + 9 * 0.1, Field::None}, // the end kept despite binary steps
+    {5, 5, 1, 1, 5, Field::None},
+    {5, 7, 10, 1, 5, Field::None},
+    {1, 10000, 1, 10000, 10000, Field::None},
+    {0, 10, 1, 0, 0, Field::DurationFrom},
+    {-1, 10, 1, 0, 0, Field::DurationFrom},
+    {10, 5, 1, 0, 0, Field::DurationTo},
+    {1, 10, 0, 0, 0, Field::DurationStep},
+    {1, 10001, 1, 0, 0, Field::Duration},
+    {1, 1e300, 1e-300, 0, 0, Field::Duration},
+};
+
+TEST(DurationRange, ExpandsFromToStepOrNamesTheBoxAtFault)
+{
+    for (const RangeCase &c : RangeCases) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.to) + " " +
+                     std::to_string(c.step));
+        const auto range = DurationRange(c.from, c.to, c.step);
+        if (c.refused != Field::None) {
+            ASSERT_FALSE(range);
+            EXPECT_EQ(range.field(), c.refused);
+            EXPECT_EQ(range.message().rfind(tavrelon::design::FieldLabel(c.refused), 0), 0u)
+                << range.message();
+            continue;
+        }
+        ASSERT_TRUE(range) << range.message();
+        ASSERT_EQ(range->size(), c.count);
+        EXPECT_EQ(range->front(), c.from);
+        EXPECT_EQ(range->back(), c.last);
+    }
+}
+
+// The list's ranges and the boxes' range are one rule.
+TEST(DurationRange, AgreesWithTheListsRanges)
+{
+    for (const std::string_view text : {"1-200", "5-60/5", "0.1-1/0.1", "2.5-7/1.5"}) {
+        SCOPED_TRACE(std::string(text));
+        const auto list = ParseNumberList(text, "历时");
+        const auto dash = text.find('-'), slash = text.find('/');
+        const auto number = [&](std::size_t from, std::size_t to) {
+            return *ParseStrictNumber(text.substr(from, to - from), "历时");
+        };
+        const double step = slash == std::string_view::npos ? 1 : number(slash + 1, text.size());
+        const auto range = DurationRange(number(0, dash), number(dash + 1, slash), step);
+        ASSERT_TRUE(list && range);
+        EXPECT_EQ(*list, *range);
     }
 }
 

@@ -110,11 +110,9 @@ TEST(RainSeries, FindsTheHeaviestWindowOfEachDuration)
     // No 20 minutes hold block and spike (08:11 to 08:40 is 30), so the
     // block wins, in the first window that holds all of it.
     const WindowCase expected[] = {
-        {5, 3, "08:35", "08:40"},
-        {10, 5, "08:10", "08:20"},
+        {5, 3, "08:35", "08:40"},  {10, 5, "08:10", "08:20"},
         {20, 5, "08:00", "08:20"}, // the first window holding the whole block
-        {30, 8, "08:10", "08:40"},
-        {60, 8, "08:00", "09:00"},
+        {30, 8, "08:10", "08:40"}, {60, 8, "08:00", "09:00"},
     };
     ASSERT_EQ(event.windows.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -139,7 +137,7 @@ TEST(RainSeries, AWindowOverMissingDataIsNotCounted)
 {
     auto readings = HandMadeHour();
     readings.erase(readings.begin() + 14); // 08:15, inside the block
-    readings[29].second = Empty;          // 08:31 read, but empty
+    readings[29].second = Empty;           // 08:31 read, but empty
     design::SeriesOptions options;
     options.durations = {5, 10, 60};
     const auto event = Scan(readings, options);
@@ -167,10 +165,10 @@ TEST(RainSeries, AgreesWithSummingEveryWindow)
                         ? std::uniform_int_distribution<int>(2, 40)(random)
                         : 1;
             const int kind = std::uniform_int_distribution<int>(0, 19)(random);
-            const double depth = kind == 0  ? Empty
-                                 : kind < 8 ? 0
-                                            : std::uniform_int_distribution<int>(0, 300)(random) /
-                                                  10.0;
+            const double depth = kind == 0 ? Empty
+                                 : kind < 8
+                                     ? 0
+                                     : std::uniform_int_distribution<int>(0, 300)(random) / 10.0;
             readings.emplace_back(slot, depth);
         }
         design::SeriesOptions options;
@@ -190,7 +188,8 @@ TEST(RainSeries, AgreesWithSummingEveryWindow)
                 bool complete = true;
                 for (std::int64_t j = 0; j < k && complete; ++j) {
                     const std::size_t at = i - static_cast<std::size_t>(j);
-                    complete = at < readings.size() && readings[at].first == readings[i].first - j &&
+                    complete = at < readings.size() &&
+                               readings[at].first == readings[i].first - j &&
                                !std::isnan(readings[at].second);
                     if (complete)
                         sum += readings[at].second;
@@ -244,12 +243,12 @@ TEST(RainSeries, RefusesReadingsThatWouldMakeTheMaximaWrong)
          {{"2026-06-01 08:00", 0}, {"2026-06-01 08:05", 0}, {"2026-06-01 08:12", 0}},
          2,
          "不规则"},
-        {"seconds as a step", {{"2026-06-01 08:00", 0}, {"2026-06-01 08:00:30", 0}}, 1, "--step"},
-        {"huge", {{"2026-06-01 08:00", 1e300}}, 0, "超过"},
-        {"mixed zones",
-         {{"2026-06-01T08:00+08:00", 0}, {"2026-06-01T08:05Z", 0}},
+        {"seconds as a step",
+         {{"2026-06-01 08:00", 0}, {"2026-06-01 08:00:30", 0}},
          1,
-         "时区"},
+         "不能作为步长"},
+        {"huge", {{"2026-06-01 08:00", 1e300}}, 0, "超过"},
+        {"mixed zones", {{"2026-06-01T08:00+08:00", 0}, {"2026-06-01T08:05Z", 0}}, 1, "时区"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,8 +269,73 @@ TEST(RainSeries, RefusesReadingsThatWouldMakeTheMaximaWrong)
     options.durations = {5, 12};
     const auto refused = design::RainSeriesScan::Create(Yuexiu(), options);
     ASSERT_FALSE(refused);
-    EXPECT_TRUE(refused.message().starts_with("--durations：")) << refused.message();
+    EXPECT_TRUE(refused.message().starts_with("历时：")) << refused.message();
+    EXPECT_EQ(refused.field(), design::Field::Durations);
     EXPECT_FALSE(design::RainSeriesScan::Create(Yuexiu(), {})->finish());
+}
+
+// Each front end names the step and the durations its own way; the scan's
+// sentences use its words wherever they name them, and say which it was.
+std::string_view Keywords(design::Field field)
+{
+    return field == design::Field::Step        ? "STEP"
+           : field == design::Field::Durations ? "DURATIONS"
+                                               : design::FieldLabel(field);
+}
+
+TEST(RainSeries, NamesTheStepAndDurationsInTheFrontEndsWords)
+{
+    struct Case {
+        const char *name;
+        design::SeriesOptions options;
+        std::vector<std::pair<const char *, double>> readings;
+        const char *says;
+        design::Field field;
+    };
+    const Case cases[] = {
+        {"duration out of range",
+         {{300}, 0},
+         {},
+         "DURATIONS：历时应为 1 至 200",
+         design::Field::Durations},
+        {"step out of range", {{}, 201}, {}, "STEP：步长应为 1 至 200", design::Field::Step},
+        {"duration not a multiple",
+         {{5, 12}, 5},
+         {},
+         "DURATIONS：12 分钟不是步长",
+         design::Field::Durations},
+        {"step dividing no standard duration",
+         {{}, 7},
+         {},
+         "请用 DURATIONS 给出",
+         design::Field::Step},
+        {"one reading",
+         {},
+         {{"2026-06-01 08:00", 1}},
+         "STEP：只有一个读数，定不出步长；请用 STEP 指定。",
+         design::Field::Step},
+        {"seconds between readings",
+         {},
+         {{"2026-06-01 08:00", 0}, {"2026-06-01 08:00:30", 0}},
+         "；请用 STEP 指定。",
+         design::Field::None},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        c.options.wording = Keywords;
+        auto scan = design::RainSeriesScan::Create(Yuexiu(), c.options);
+        if (!scan) {
+            EXPECT_NE(scan.message().find(c.says), std::string::npos) << scan.message();
+            EXPECT_EQ(scan.field(), c.field);
+            continue;
+        }
+        std::optional<design::SeriesFault> fault;
+        for (const auto &[time, depth] : c.readings)
+            if (!fault)
+                fault = scan->add(*design::ParseTimestamp(time), depth);
+        const std::string message = fault ? fault->message : scan->finish().message();
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
 }
 
 } // namespace

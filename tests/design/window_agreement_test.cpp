@@ -65,6 +65,14 @@ TEST(WindowAgreement, GeneralFormulaCalculator)
                 if (CheckGeneralInputs(district.general, parameters, p, d) != InputFault::None)
                     continue;
                 const double q = ComputeGeneralIntensity(district.general, parameters, p, d);
+                // The window shows what its formula gives; the library refuses
+                // an intensity that is no rain.
+                if (!(q > 0)) {
+                    const auto refused = design::ComputeIntensity(district, p, d, Method::General);
+                    ASSERT_FALSE(refused) << district.name << " P=" << P << " t=" << t;
+                    EXPECT_EQ(refused.field(), design::Field::Period);
+                    continue;
+                }
                 ASSERT_EQ(LibraryLine(district, P, t, Method::General),
                           TypedWindowLine(district.name, P, t, q))
                     << district.name << " P=" << P << " t=" << t;

@@ -25,7 +25,7 @@ AGREEING_CASES = [
     ("从化区", 7, 200, "interval"),
     ("番禺区", 2, 5, "auto"),
     ("黄埔区", 1000, 0.5, "general"),
-    ("增城区", 0.01, 300, "general"),
+    ("增城区", 0.1, 300, "general"),
     ("yuexiu", 1.5, 15, "auto"),
 ]
 
@@ -39,6 +39,7 @@ REFUSED_CASES = [
     ("越秀区", 150, 5, "interval"),
     ("番禺区", 2, 5, "single"),
     ("增城区", 2, 5, "table"),
+    ("增城区", 0.01, 300, "general"),  # the formula gives no rain: q < 0
 ]
 
 
@@ -160,3 +161,38 @@ def test_flow_is_psi_q_area(q, psi, area, expected):
 def test_flow_refuses_coefficients_and_areas_out_of_range(psi, area, message):
     with pytest.raises(ValueError, match=message):
         tavrelon.flow(300.0, psi, area)
+
+
+FLOW_CASES = [
+    ("越秀区", 5, 10, 0.9, 1.5),  # the unrounded q would give 681.231, the shown one 681.230
+    ("天河区", 3, 10, 0.65, 1.2),
+    ("天河区", 3, 12.5, 0.65, 2.35),
+    ("番禺区", 2, 20, 0.6, 4.5),
+    ("花都区", 2.5, 8, 1.0, 0.9),
+]
+
+
+@pytest.mark.parametrize("district, P, t, psi, area", FLOW_CASES)
+def test_design_flow_is_the_command_lines_q(cli, district, P, t, psi, area):
+    result = cli.run("q", district, str(P), str(t), "--psi", str(psi), "--area", str(area))
+    assert result.returncode == 0, result.stderr
+    printed = result.stdout.splitlines()[1]
+    Q = tavrelon.design_flow(district, P, t, psi, area)
+    assert isinstance(Q, float)
+    assert printed == "Q = %.3f 升/秒" % Q
+    assert Q == psi * float(tavrelon.intensity_text(district, P, t)) * area
+
+
+def test_design_flow_broadcasts_and_names_the_element_at_fault():
+    districts = np.array(["越秀区", "天河区"])
+    Q = tavrelon.design_flow(districts, 5, [[10], [20]], [0.9, 0.5], 1.5)
+    assert Q.shape == (2, 2)
+    for i, t in enumerate([10, 20]):
+        for j, (d, psi) in enumerate(zip(districts, [0.9, 0.5])):
+            assert Q[i, j] == tavrelon.design_flow(str(d), 5, t, psi, 1.5)
+    with pytest.raises(ValueError, match=r"下标 \(1, 0\)：径流系数 ψ"):
+        tavrelon.design_flow(districts, 5, 10, [[0.9], [1.5]], 1.5)
+    nan = tavrelon.design_flow("黄埔区", [0.1, 2], 5, 0.5, 1, errors="nan")
+    assert np.isnan(nan[0]) and nan[1] == tavrelon.design_flow("黄埔区", 2, 5, 0.5, 1)
+    with pytest.raises(ValueError, match="重现期应不小于 0.1224 年"):
+        tavrelon.design_flow("黄埔区", 0.1, 5, 0.5, 1)
