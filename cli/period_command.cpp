@@ -11,6 +11,10 @@
 namespace tavrelon::cli {
 namespace {
 
+// The option of each observed unit, in the order of design::ObservedUnits.
+constexpr std::array<std::string_view, design::ObservedUnits.size()> UnitOptions = {
+    "--depth", "--intensity", "--q"};
+
 struct PeriodOptions {
     std::string district;
     std::string duration;
@@ -33,16 +37,15 @@ int Run(const PeriodOptions &options)
         if (!options.observed[i])
             continue;
         if (given)
-            return Fail(UsageError, std::string(design::ObservedUnits[i].option) + "：与 " +
-                                        std::string(design::ObservedUnits[*given].option) +
-                                        " 只能给出一个。");
+            return Fail(UsageError, std::string(UnitOptions[i]) + "：与 " +
+                                        std::string(UnitOptions[*given]) + " 只能给出一个。");
         given = i;
     }
     if (!given)
         return Fail(UsageError, "观测值：请给出 --depth（毫米）、--intensity（毫米/小时）或 "
                                 "--q（升/秒·公顷）之一。");
     const design::ObservedUnitInfo &unit = design::ObservedUnits[*given];
-    const std::string field = std::string(unit.option) + " " + std::string(unit.label);
+    const std::string field = std::string(UnitOptions[*given]) + " " + std::string(unit.label);
     const auto value = design::ParseStrictNumber(*options.observed[*given], field);
     if (!value)
         return Fail(UsageError, value.message());
@@ -71,11 +74,10 @@ Subcommand RegisterPeriod(CLI::App &app)
     sub->add_option("T", options->duration, "降雨历时 t（分钟），大于 0，不大于 200")->required();
     constexpr std::array<std::string_view, design::ObservedUnits.size()> Help = {
         "t 内的雨量（毫米）", "t 内的平均雨强（毫米/小时）", "t 内的平均雨强（升/秒·公顷）"};
-    constexpr std::array<std::string_view, design::ObservedUnits.size()> Names = {
-        "MM", "MM_PER_H", "L_S_HA"};
+    constexpr std::array<std::string_view, design::ObservedUnits.size()> Names = {"MM", "MM_PER_H",
+                                                                                  "L_S_HA"};
     for (std::size_t i = 0; i < design::ObservedUnits.size(); ++i)
-        sub->add_option(std::string(design::ObservedUnits[i].option), options->observed[i],
-                        std::string(Help[i]))
+        sub->add_option(std::string(UnitOptions[i]), options->observed[i], std::string(Help[i]))
             ->option_text(std::string(Names[i]));
     sub->add_flag("--extrapolate", options->extrapolate,
                   "超出 0.25～100 年时也给出外推值（前加 ~），至多 500 年：番禺、黄埔、增城用"

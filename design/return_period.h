@@ -25,14 +25,13 @@ enum class ObservedUnit { Depth, MillimetresPerHour, LitresPerSecondHectare };
 
 struct ObservedUnitInfo {
     ObservedUnit unit;
-    std::string_view option; // on the command line
-    std::string_view label;  // in messages and explanations
+    std::string_view label; // in messages and explanations
 };
 
 inline constexpr std::array<ObservedUnitInfo, 3> ObservedUnits = {{
-    {ObservedUnit::Depth, "--depth", "雨量（毫米）"},
-    {ObservedUnit::MillimetresPerHour, "--intensity", "平均雨强（毫米/小时）"},
-    {ObservedUnit::LitresPerSecondHectare, "--q", "平均雨强（升/秒·公顷）"},
+    {ObservedUnit::Depth, "雨量（毫米）"},
+    {ObservedUnit::MillimetresPerHour, "平均雨强（毫米/小时）"},
+    {ObservedUnit::LitresPerSecondHectare, "平均雨强（升/秒·公顷）"},
 }};
 
 // The mean intensity in 升/秒·公顷 of an observation over t minutes: a
