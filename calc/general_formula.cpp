@@ -1,6 +1,7 @@
 #include "general_formula.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tavrelon {
 
@@ -33,17 +34,26 @@ double ComputeGeneralIntensity(Position district, const GeneralParameters &param
     return numerator / denominator;
 }
 
+GeneralEvaluation EvaluateGeneralFormula(Position district, const GeneralParameters &parameters,
+                                         double P, double t)
+{
+    constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
+    if (!(P > 0))
+        return {InputFault::PeriodNotPositive, NoValue};
+    if (std::isinf(P))
+        return {InputFault::PeriodTooLarge, NoValue};
+    if (!std::isfinite(t) || !(t + parameters.b > 0))
+        return {InputFault::DurationOutsideFormula, NoValue};
+    const double q = ComputeGeneralIntensity(district, parameters, P, t);
+    if (!std::isfinite(q))
+        return {InputFault::DurationOutsideFormula, q};
+    return {InputFault::None, q};
+}
+
 InputFault CheckGeneralInputs(Position district, const GeneralParameters &parameters, double P,
                               double t)
 {
-    if (!(P > 0))
-        return InputFault::PeriodNotPositive;
-    if (std::isinf(P))
-        return InputFault::PeriodTooLarge;
-    if (!std::isfinite(t) || !(t + parameters.b > 0) ||
-        !std::isfinite(ComputeGeneralIntensity(district, parameters, P, t)))
-        return InputFault::DurationOutsideFormula;
-    return InputFault::None;
+    return EvaluateGeneralFormula(district, parameters, P, t).fault;
 }
 
 } // namespace tavrelon

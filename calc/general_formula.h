@@ -35,4 +35,14 @@ double ComputeGeneralIntensity(Position district, const GeneralParameters &param
 InputFault CheckGeneralInputs(Position district, const GeneralParameters &parameters, double P,
                               double t);
 
+struct GeneralEvaluation {
+    InputFault fault;
+    double q; // ComputeGeneralIntensity's value when fault is None
+};
+
+// CheckGeneralInputs and ComputeGeneralIntensity with one evaluation of the
+// formula, for loops over many inputs.
+GeneralEvaluation EvaluateGeneralFormula(Position district, const GeneralParameters &parameters,
+                                         double P, double t);
+
 } // namespace tavrelon

@@ -109,7 +109,8 @@ Failure NoRain(const District &district, const GeneralParameters &parameters, do
 Outcome<IntensityValue> General(const District &district, double P, double t)
 {
     const GeneralParameters parameters = SelectGeneralParameters(district.general);
-    switch (CheckGeneralInputs(district.general, parameters, P, t)) {
+    const GeneralEvaluation evaluation = EvaluateGeneralFormula(district.general, parameters, P, t);
+    switch (evaluation.fault) {
     case InputFault::None:
         break;
     case InputFault::PeriodNotPositive:
@@ -119,7 +120,7 @@ Outcome<IntensityValue> General(const District &district, double P, double t)
         return Failure{"降雨历时 t：超出" + Quoted(Method::General) + "的适用范围。",
                        Field::Duration};
     }
-    const double q = ComputeGeneralIntensity(district.general, parameters, P, t);
+    const double q = evaluation.q;
     if (!(q > 0))
         return NoRain(district, parameters, P, t, q);
     return IntensityValue{q, Method::General};

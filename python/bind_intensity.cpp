@@ -3,12 +3,14 @@
 #include "bindings.h"
 #include "broadcast.h"
 #include "elements.h"
+#include "parallel.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
 #include <array>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -29,28 +31,39 @@ OnError ParseOnError(const std::string &errors)
     throw py::value_error("errors：应为 \"raise\" 或 \"nan\"，\"" + errors + "\" 不是。");
 }
 
-// Runs compute (ComputeIntensity or its value alone) on every element; with
-// OnError::Raise the first failure becomes the ValueError, else store gets
-// a failed outcome there.
+// Runs compute (ComputeIntensity or its value alone) on every element, over
+// the cores; with OnError::Raise the first failure in element order becomes
+// the ValueError, else store gets a failed outcome there.
 template <class Compute, class Store>
 void ForEachResult(const Elements &elements, OnError onError, Compute &&compute, Store &&store)
 {
-    std::optional<std::pair<std::size_t, std::string>> failure;
+    struct FirstFailure {
+        std::size_t flat;
+        std::string message;
+    };
+    std::mutex failures;
+    std::optional<FirstFailure> failure;
     {
         py::gil_scoped_release unlocked;
-        elements.forEach(
-            [&](std::size_t flat, const design::District &district, double P, double t) {
-                auto q = compute(district, P, t);
-                if (!q && onError == OnError::Raise) {
-                    failure.emplace(flat, q.message());
-                    return false;
-                }
-                store(flat, q);
-                return true;
-            });
+        InParallel(elements.count(), [&](std::size_t begin, std::size_t end) {
+            elements.forEachIn(
+                begin, end,
+                [&](std::size_t flat, const design::District &district, double P, double t) {
+                    auto q = compute(district, P, t);
+                    if (!q && onError == OnError::Raise) {
+                        // A run stops at its first failure; the earliest run's wins.
+                        const std::lock_guard lock(failures);
+                        if (!failure || flat < failure->flat)
+                            failure = FirstFailure{flat, q.message()};
+                        return false;
+                    }
+                    store(flat, q);
+                    return true;
+                });
+        });
     }
     if (failure)
-        throw py::value_error(elements.where(failure->first) + failure->second);
+        throw py::value_error(elements.where(failure->flat) + failure->message);
 }
 
 bool IsPlainNumber(const py::object &value)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Numpy's broadcasting for the element loops: the inputs' shapes line up from
@@ -32,23 +33,30 @@ std::string IndexText(const Shape &shape, std::size_t flat);
 // The operand's strides on the common shape: 0 where it stretches.
 Shape StretchedStrides(const Operand &operand, const Shape &shape);
 
-// Calls visit(flat, pointers) for every element of shape in C order, with a
-// pointer into each operand. Returns the flat index of the first element for
-// which visit returns false, or the element count.
+// Calls visit(flat, pointers) for the elements begin to end of shape in C
+// order, with a pointer into each operand. Returns the flat index of the
+// first element for which visit returns false, or end.
 template <std::size_t N, class Visit>
-std::size_t ForEachElement(const std::array<Operand, N> &operands, const Shape &shape,
-                           Visit &&visit)
+std::size_t ForEachElementIn(const std::array<Operand, N> &operands, const Shape &shape,
+                             std::size_t begin, std::size_t end, Visit &&visit)
 {
-    const std::size_t count = ElementCount(shape);
     const std::size_t dims = shape.size();
     std::array<Shape, N> strides;
     std::array<const char *, N> at;
+    Shape index(dims, 0);
+    // The odometer's reading at begin, from the last axis.
+    std::size_t rest = begin;
+    for (std::size_t axis = dims; axis-- > 0;) {
+        index[axis] = static_cast<pybind11::ssize_t>(rest % static_cast<std::size_t>(shape[axis]));
+        rest /= static_cast<std::size_t>(shape[axis]);
+    }
     for (std::size_t k = 0; k < N; ++k) {
         strides[k] = StretchedStrides(operands[k], shape);
         at[k] = operands[k].data;
+        for (std::size_t axis = 0; axis < dims; ++axis)
+            at[k] += strides[k][axis] * index[axis];
     }
-    Shape index(dims, 0);
-    for (std::size_t flat = 0; flat < count; ++flat) {
+    for (std::size_t flat = begin; flat < end; ++flat) {
         if (!visit(flat, at))
             return flat;
         // Odometer: step the last axis, carry into the ones before it.
@@ -62,7 +70,15 @@ std::size_t ForEachElement(const std::array<Operand, N> &operands, const Shape &
             index[axis] = 0;
         }
     }
-    return count;
+    return end;
+}
+
+// Every element of shape; see ForEachElementIn.
+template <std::size_t N, class Visit>
+std::size_t ForEachElement(const std::array<Operand, N> &operands, const Shape &shape,
+                           Visit &&visit)
+{
+    return ForEachElementIn(operands, shape, 0, ElementCount(shape), std::forward<Visit>(visit));
 }
 
 } // namespace tavrelon::python

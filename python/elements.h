@@ -23,8 +23,9 @@ using Doubles = py::array_t<double, py::array::forcecast>;
 class Elements {
 public:
     // first and second are numbers; notNumbers says so when they are not.
-    Elements(const py::object &district, const py::object &first, const py::object &second,
-             const char *notNumbers = "P 与 t 应为数或数的数组。 / P and t must be numbers or arrays.")
+    Elements(
+        const py::object &district, const py::object &first, const py::object &second,
+        const char *notNumbers = "P 与 t 应为数或数的数组。 / P and t must be numbers or arrays.")
         : P_(Doubles::ensure(first)), t_(Doubles::ensure(second))
     {
         if (!P_ || !t_)
@@ -60,15 +61,25 @@ public:
     const Shape &shape() const { return shape_; }
     bool scalar() const { return shape_.empty(); }
 
-    // Calls visit(flat, district, P, t) per element until it returns false;
-    // returns where it stopped, or the element count.
+    std::size_t count() const { return ElementCount(shape_); }
+
+    // Calls visit(flat, district, P, t) per element from begin to end until
+    // it returns false; returns where it stopped, or end.
+    template <class Visit>
+    std::size_t forEachIn(std::size_t begin, std::size_t end, Visit &&visit) const
+    {
+        return ForEachElementIn(
+            operands_, shape_, begin, end, [&](std::size_t flat, const auto &at) {
+                return visit(flat, **reinterpret_cast<const design::District *const *>(at[0]),
+                             *reinterpret_cast<const double *>(at[1]),
+                             *reinterpret_cast<const double *>(at[2]));
+            });
+    }
+
+    // Every element; see forEachIn.
     template <class Visit> std::size_t forEach(Visit &&visit) const
     {
-        return ForEachElement(operands_, shape_, [&](std::size_t flat, const auto &at) {
-            return visit(flat, **reinterpret_cast<const design::District *const *>(at[0]),
-                         *reinterpret_cast<const double *>(at[1]),
-                         *reinterpret_cast<const double *>(at[2]));
-        });
+        return forEachIn(0, count(), std::forward<Visit>(visit));
     }
 
     // Scalar calls carry the library's sentence alone; array calls lead with

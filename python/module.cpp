@@ -1,11 +1,29 @@
 // import tavrelon: the design toolkit's library for Python.
 #include "bindings.h"
+#include "parallel.h"
 
 #include "tavrelon_info.h"
+
+#include <atomic>
 
 namespace py = pybind11;
 
 namespace tavrelon::python {
+namespace {
+
+std::atomic<std::size_t> maxThreads{std::max(1u, std::thread::hardware_concurrency())};
+
+} // namespace
+
+std::size_t MaxThreads()
+{
+    return maxThreads.load();
+}
+
+void SetMaxThreads(std::size_t threads)
+{
+    maxThreads.store(std::max<std::size_t>(1, threads));
+}
 
 const design::District &DistrictNamed(const std::string &name)
 {
@@ -43,4 +61,7 @@ PYBIND11_MODULE(_tavrelon, module)
     tavrelon::python::BindStorm(module);
     tavrelon::python::BindFlow(module);
     tavrelon::python::BindPeriod(module);
+    // For the tests: the element loops with one thread or several.
+    module.def("_set_max_threads", &tavrelon::python::SetMaxThreads);
+    module.def("_max_threads", &tavrelon::python::MaxThreads);
 }

@@ -196,3 +196,41 @@ def test_design_flow_broadcasts_and_names_the_element_at_fault():
     assert np.isnan(nan[0]) and nan[1] == tavrelon.design_flow("黄埔区", 2, 5, 0.5, 1)
     with pytest.raises(ValueError, match="重现期应不小于 0.1224 年"):
         tavrelon.design_flow("黄埔区", 0.1, 5, 0.5, 1)
+
+
+@pytest.fixture
+def threads():
+    """Sets the element loops' thread count, and restores it."""
+    module = tavrelon._tavrelon
+    default = module._max_threads()
+    yield module._set_max_threads
+    module._set_max_threads(default)
+
+
+def test_threads_give_the_same_doubles_texts_and_first_error_as_one(threads):
+    rng = np.random.default_rng(20261213)
+    n = 200_003
+    names = rng.choice([d["name"] for d in tavrelon.districts()], n)
+    P = rng.uniform(0.2, 150, n)
+    t = rng.uniform(0.5, 250, n)
+    P[150_000::997] = -1  # refused elements, the first in a later run than the first
+    grid_P = rng.uniform(0.25, 100, (400, 1))  # broadcast: runs start mid-row
+    grid_t = rng.uniform(1, 200, 600)
+    results = {}
+    for count in (1, 2, 3, 8):
+        threads(count)
+        with pytest.raises(ValueError) as refused:
+            tavrelon.intensity(names, P, t)
+        results[count] = (
+            tavrelon.intensity(names, P, t, errors="nan").tobytes(),
+            tavrelon.intensity_text(names, P, t, errors="nan").tolist(),
+            tavrelon.method_used(names, P, t, errors="nan").tolist(),
+            tavrelon.intensity("越秀区", grid_P, grid_t).tobytes(),
+            str(refused.value),
+        )
+    assert str(results[1][4]).startswith("下标 (150000,)：重现期 P")
+    for count in (2, 3, 8):
+        assert results[count] == results[1]
+    grid = np.frombuffer(results[3][3]).reshape(400, 600)
+    for i, j in [(0, 0), (133, 599), (399, 1)]:
+        assert grid[i, j] == tavrelon.intensity("越秀区", float(grid_P[i, 0]), float(grid_t[j]))
