@@ -8,7 +8,11 @@
 #include "sources.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace tavrelon::design {
 namespace {
@@ -46,19 +50,63 @@ std::optional<Position> SinglePeriodPosition(const District &district, double P)
     return std::nullopt;
 }
 
+// The position of each fixed period in the anomaly calculator's period
+// list, by district position and index into FixedPeriods; worked out once
+// from the calculator's choice texts, so a lookup compares no texts.
+using AnomalyPositions =
+    std::array<std::array<std::optional<Position>, FixedPeriods.size()>, EightDistricts.size()>;
+
+const AnomalyPositions &AnomalyPositionTable()
+{
+    static const AnomalyPositions table = [] {
+        AnomalyPositions positions{};
+        for (std::size_t district = 0; district < EightDistricts.size(); ++district) {
+            const auto choices = AnomalyPeriodChoices(static_cast<Position>(district));
+            for (std::size_t i = 0; i < choices.size(); ++i)
+                for (std::size_t period = 0; period < FixedPeriods.size(); ++period)
+                    if (FixedPeriods[period].choiceText == choices[i])
+                        positions[district][period] = static_cast<Position>(i);
+        }
+        return positions;
+    }();
+    return table;
+}
+
 // The position of P in the anomaly calculator's period list, where the
 // published table has a series of its own.
 std::optional<Position> AnomalyPeriodPosition(const District &district, double P)
 {
-    const auto choices = AnomalyPeriodChoices(district.chosen);
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        const auto fixed =
-            std::find_if(FixedPeriods.begin(), FixedPeriods.end(),
-                         [&](const FixedPeriod &f) { return f.choiceText == choices[i]; });
-        if (fixed != FixedPeriods.end() && fixed->years == P)
-            return static_cast<Position>(i);
-    }
+    if (district.chosen < 0)
+        return std::nullopt;
+    const auto &positions = AnomalyPositionTable()[static_cast<std::size_t>(district.chosen)];
+    for (std::size_t period = 0; period < FixedPeriods.size(); ++period)
+        if (FixedPeriods[period].years == P)
+            return positions[period];
     return std::nullopt;
+}
+
+// The interval laws give A1, b and n from P with logarithms and powers; a
+// table or a batch asks for the same few districts and periods over and
+// over. A small direct-mapped cache per thread (Python's element loops run
+// on several) keeps the doubles the laws gave.
+std::optional<IntervalParameters> IntervalParametersOf(Position district, Position interval,
+                                                       double P)
+{
+    struct Entry {
+        Position district = -1;
+        Position interval = -1;
+        double P = 0;
+        std::optional<IntervalParameters> parameters;
+    };
+    constexpr std::size_t Entries = 256;
+    thread_local std::array<Entry, Entries> cache;
+    const auto bits = std::bit_cast<std::uint64_t>(P);
+    const std::size_t slot =
+        static_cast<std::size_t>((bits ^ (bits >> 29) ^ (bits >> 43)) * 31 + district) % Entries;
+    Entry &entry = cache[slot];
+    if (entry.district != district || entry.interval != interval || !(entry.P == P))
+        entry = {district, interval, P, ComputeIntervalParameters(district, interval, P)};
+    return entry.parameters;
 }
 
 bool IsTableDuration(double t)
@@ -151,7 +199,7 @@ Outcome<IntensityValue> Interval(const District &district, double P, double t)
                            Quoted(Method::Table) + "。",
                        Field::Period};
     const Position interval = IntervalOfPeriod(P).value_or(-1);
-    const auto parameters = ComputeIntervalParameters(district.chosen, interval, P);
+    const auto parameters = IntervalParametersOf(district.chosen, interval, P);
     if (!parameters || CheckIntervalDuration(*parameters, t) != InputFault::None)
         return Failure{"降雨历时 t：超出" + Quoted(Method::Interval) + "的适用范围。",
                        Field::Duration};
