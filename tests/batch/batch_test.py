@@ -3,8 +3,9 @@
 A table of CSV inputs and what each row must become: good rows carry the q
 that `tavrelon-cli q` prints for the same district, P, t and method, and the
 Q that `tavrelon-cli q --psi --area` prints; bad rows an error that starts
-with their line number. Then the exit codes, the summary line, -o, --bom,
---stop-on-error, hostile input, a large input, and `q --psi --area`.
+with their line number, also where blank lines, line ends and the reader's
+blocks make it easy to get wrong. Then the exit codes, the summary line, -o,
+--bom, --stop-on-error, hostile input, a large input, and `q --psi --area`.
 Run: python3 batch_test.py path/to/tavrelon-cli"""
 
 import csv
@@ -308,6 +309,85 @@ for number, case in enumerate(CASES):
         self.check_case(case)
     test.__doc__ = case.name
     setattr(BatchTable, f"test_{number:02d}", test)
+
+
+# Line numbers where they are easiest to get wrong. Every data row is bad
+# ("nowhere" is no district) unless a long filler row, so each row's error
+# names the line it must: "" for a good row.
+HEAD, BAD = "district,P,t,note\n", "nowhere,2,5,x\n"
+BLOCK = 64 * 1024  # the pieces the reader is given
+
+
+def line_ends(name, template, expected):
+    """The template ("\n" ends its lines) with LF, CRLF and CR alone."""
+    return [(f"{name}, {label}", template.replace("\n", end).encode(), expected)
+            for label, end in (("LF", "\n"), ("CRLF", "\r\n"), ("CR", "\r"))]
+
+
+def across_block_edge(template, filler="yuexiu,2,5,"):
+    """The template with FILL grown into a good row long enough that the
+    second block of input starts where | stands."""
+    before, after = template.split("|")
+    pad = BLOCK - len(before.replace("FILL", "").encode()) - len(filler)
+    return (before.replace("FILL", filler + "x" * pad) + after).encode()
+
+
+LINE_CASES = [
+    *line_ends("a blank line at the start", "\n" + HEAD + BAD + BAD, ["3", "4"]),
+    *line_ends("several blank lines between records", HEAD + BAD + "\n" + BAD + "\n\n\n" + BAD,
+               ["2", "4", "8"]),
+    *line_ends("blank lines at the end", HEAD + BAD + BAD + "\n\n", ["2", "3"]),
+    *line_ends("a last row without a line break after blank lines",
+               HEAD + "\n\n" + BAD.strip(), ["4"]),
+    *line_ends("a quoted field over several lines, a blank one among them, then bad rows",
+               HEAD + 'nowhere,2,5,"a\nb\n\nc"\n' + BAD + "\n" + BAD, ["2–5", "6", "8"]),
+    *line_ends("a quote open to the end, blank lines in it",
+               HEAD + BAD + 'nowhere,2,5,"open\n\nstill\n\n', ["2", "3–6"]),
+    *line_ends("quotes against RFC 4180, then a blank line",
+               HEAD + 'nowhere,2,5,a"b\n\n' + BAD, ["2", "4"]),
+    *line_ends("a BOM", "\ufeff" + HEAD + "\n" + BAD, ["3"]),
+    ("GB18030, blank lines and a quoted line break", (
+        "地区,重现期,降雨历时,备注\r\n\r\n广州,2,5,错\r\n\"越秀\r\n区\",2,5,二\r\n\r\n\r\n广州,2,5,三\r\n"
+        ).encode("gb18030"), ["3", "4–5", "8"]),
+    ("GB18030, rows after the 64 KiB that decide it", (
+        "地区,重现期,降雨历时,备注\n" + "越秀区,2,5,填充\n" * 5000 + "\n广州,2,5,错\n\n\n广州,2,5,三\n"
+        ).encode("gb18030"), [""] * 5000 + ["5003", "5006"]),
+    ("LF, a blank line at the block edge",
+     across_block_edge(HEAD + "FILL\n|\n" + BAD), ["", "4"]),
+    ("CRLF cut by the block edge",
+     across_block_edge(HEAD + "FILL\r|\n" + BAD), ["", "3"]),
+    ("CRLF, a blank line at the block edge",
+     across_block_edge(HEAD + "FILL\r\n|\r\n" + BAD), ["", "4"]),
+    ("CR, a blank line at the block edge",
+     across_block_edge(HEAD + "FILL\r|\r" + BAD), ["", "4"]),
+    ("LF, a bad row cut by the block edge, then a blank line",
+     across_block_edge(HEAD + "FILL\nnowh|ere,2,5,x\n\n" + BAD), ["", "3", "5"]),
+    ("LF, a quoted field over the block edge",
+     across_block_edge(HEAD + 'FILL\nnowhere,2,5,"a\n|\nb"\n' + BAD), ["", "3–5", "6"]),
+    ("CRLF, a quoted field whose CRLF the block edge cuts",
+     across_block_edge(HEAD + 'FILL\r\nnowhere,2,5,"a\r|\nb"\r\n' + BAD), ["", "3–4", "5"]),
+    ("LF, quotes against RFC 4180 in a line the block edge cuts",
+     across_block_edge(HEAD + 'FILL\nnowhere,2,5,a"b|cd\n\n' + BAD), ["", "3", "5"]),
+    ("CRLF, quotes against RFC 4180 before a CRLF the block edge cuts",
+     across_block_edge(HEAD + 'FILL\r\nnowhere,2,5,a"b\r|\n\r\n' + BAD), ["", "3", "5"]),
+    ("a record over 1 MiB, then a blank line",
+     (HEAD + "nowhere,2,5," + "x" * (2 * 1024 * 1024) + "\n\n" + BAD).encode(), ["2", "4"]),
+]
+
+
+class LineNumbers(unittest.TestCase):
+    def test_each_error_names_its_line(self):
+        for name, data, expected in LINE_CASES:
+            with self.subTest(name), tempfile.NamedTemporaryFile(suffix=".csv") as f:
+                # A file, read in whole blocks, so the block edges fall where the case puts them.
+                f.write(data)
+                f.flush()
+                result = run(["batch", f.name])
+                self.assertEqual(result.returncode, 3, result.stderr.decode())
+                out = read_rows(result.stdout)
+                error = out[0].index("error")
+                lines = [row[error].split("：", 1)[0] for row in out[1:]]
+                self.assertEqual(lines, [f"第 {line} 行" if line else "" for line in expected])
 
 
 class GoodRowsAgreeWithQ(unittest.TestCase):

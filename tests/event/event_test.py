@@ -4,7 +4,8 @@ period: a table of arguments and what each must print or refuse, and its
 answers checked against `tavrelon-cli q` run forward. event: hand-made
 records whose heaviest windows are known, read back with Python's csv
 module, openpyxl and pdftotext; faulty rows named by line with nothing
-written; a year of 1-minute readings in bounded memory.
+written, also where blank lines, line ends and the reader's blocks make the
+line easy to get wrong; a year of 1-minute readings in bounded memory.
 Run: python3 event_test.py path/to/tavrelon-cli"""
 
 import csv
@@ -288,6 +289,91 @@ class Event(unittest.TestCase):
             _, short_kib = run_measured(["event", "越秀区", short])
             self.assertLess(year_kib - short_kib, 2048, "peak memory, a year against 200 readings")
 
+
+# Line numbers where they are easiest to get wrong, in the messages that
+# name faulty rows: every "@" is the next minute, "x" is no depth.
+HEAD, GOOD, BAD = "time,rain\n", "@,0\n", "@,x\n"
+BLOCK = 64 * 1024  # the pieces the reader is given
+
+
+def stamped(text):
+    """Each "@" in text replaced by the next minute from 2026-06-01 08:01."""
+    parts = text.split("@")
+    t0 = datetime.datetime(2026, 6, 1, 8, 1)
+    return parts[0] + "".join(
+        (t0 + datetime.timedelta(minutes=i)).strftime("%Y-%m-%d %H:%M") + part
+        for i, part in enumerate(parts[1:]))
+
+
+def line_ends(name, template, expected):
+    """The template ("\n" ends its lines) with LF, CRLF and CR alone."""
+    text = stamped(template)
+    return [(f"{name}, {label}", text.replace("\n", end).encode(), expected)
+            for label, end in (("LF", "\n"), ("CRLF", "\r\n"), ("CR", "\r"))]
+
+
+def across_block_edge(template):
+    """The template with FILL grown into a good reading long enough that the
+    second block of input starts where | stands."""
+    before, after = stamped(template).split("|")
+    filler = "2026-06-01 08:00,0,"  # a reading before the others
+    pad = BLOCK - len(before.replace("FILL", "").encode()) - len(filler)
+    return (before.replace("FILL", filler + "x" * pad) + after).encode()
+
+
+FAULTY_LINE_CASES = [
+    *line_ends("a blank line at the start", "\n" + HEAD + GOOD + BAD, ["4"]),
+    *line_ends("several blank lines between records",
+               HEAD + BAD + "\n" + GOOD + "\n\n\n" + BAD, ["2", "8"]),
+    *line_ends("blank lines at the end", HEAD + GOOD + BAD + "\n\n", ["3"]),
+    *line_ends("a last row without a line break after blank lines",
+               HEAD + GOOD + "\n\n" + BAD.strip(), ["5"]),
+    *line_ends("a quoted time over several lines, a blank one among them, then a bad row",
+               HEAD + '"@\n\nx",1\n' + BAD, ["2–4", "5"]),
+    *line_ends("a quote open to the end, blank lines in it",
+               HEAD + BAD + '@,"open\n\nstill\n\n', ["2", "3–6"]),
+    *line_ends("quotes against RFC 4180, then a blank line",
+               HEAD + '@,1"2\n\n' + BAD, ["2", "4"]),
+    *line_ends("a BOM", "\ufeff" + HEAD + "\n" + BAD, ["3"]),
+    ("GB18030, blank lines and a quoted line break", stamped(
+        "时间,雨量（毫米）\r\n\r\n@,x\r\n\"@\r\n时\",1\r\n\r\n\r\n@,错\r\n").encode("gb18030"),
+     ["3", "4–5", "8"]),
+    ("GB18030, rows after the 64 KiB that decide it", stamped(
+        "时间,雨量（毫米）,备注\n" + "@,0,填充\n" * 5000 + "\n@,错\n\n\n@,x\n").encode("gb18030"),
+     ["5003", "5006"]),
+    ("LF, a blank line at the block edge", across_block_edge(HEAD + "FILL\n|\n" + BAD), ["4"]),
+    ("CRLF cut by the block edge", across_block_edge(HEAD + "FILL\r|\n" + BAD), ["3"]),
+    ("CRLF, a blank line at the block edge",
+     across_block_edge(HEAD + "FILL\r\n|\r\n" + BAD), ["4"]),
+    ("CR, a blank line at the block edge", across_block_edge(HEAD + "FILL\r|\r" + BAD), ["4"]),
+    ("LF, a bad row cut by the block edge, then a blank line",
+     across_block_edge(HEAD + "FILL\n@|,x\n\n" + BAD), ["3", "5"]),
+    ("LF, a quoted field over the block edge",
+     across_block_edge(HEAD + 'FILL\n"@\n|\nx",1\n' + BAD), ["3–5", "6"]),
+    ("CRLF, a quoted field whose CRLF the block edge cuts",
+     across_block_edge(HEAD + 'FILL\r\n"@\r|\nx",1\r\n' + BAD), ["3–4", "5"]),
+    ("LF, quotes against RFC 4180 in a line the block edge cuts",
+     across_block_edge(HEAD + 'FILL\n@,1"|2\n\n' + BAD), ["3", "5"]),
+    ("CRLF, quotes against RFC 4180 before a CRLF the block edge cuts",
+     across_block_edge(HEAD + 'FILL\r\n@,1"2\r|\n\r\n' + BAD), ["3", "5"]),
+    ("a record over 1 MiB, then a blank line",
+     stamped(HEAD + "@,0," + "x" * (2 * 1024 * 1024) + "\n\n" + BAD).encode(), ["2", "4"]),
+]
+
+
+class FaultyRowLines(unittest.TestCase):
+    def test_each_faulty_row_names_its_line(self):
+        for name, data, expected in FAULTY_LINE_CASES:
+            with self.subTest(name), tempfile.NamedTemporaryFile(suffix=".csv") as f:
+                # A file, read in whole blocks, so the block edges fall where the case puts them.
+                f.write(data)
+                f.flush()
+                result = run(["event", "越秀区", f.name])
+                self.assertEqual(result.returncode, 2, err(result))
+                named = [line.removeprefix("tavrelon-cli: ").split("：", 1)[0]
+                         for line in err(result).splitlines()
+                         if line.startswith("tavrelon-cli: 第 ")]
+                self.assertEqual(named, [f"第 {line} 行" for line in expected], err(result))
 
 if __name__ == "__main__":
     unittest.main()
