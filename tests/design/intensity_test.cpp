@@ -205,6 +205,40 @@ constexpr NameCase NameCases[] = {
     {"yuexiuqu", ""},
 };
 
+struct SlipCase {
+    std::string_view typed;
+    std::string_view suggested; // empty: no suggestion, the whole list
+};
+
+constexpr SlipCase SlipCases[] = {
+    {"yuexui", "越秀区（yuexiu）"},
+    {"Tianhequ", "天河区（tianhe）"},
+    {"越绣区", "越秀区（yuexiu）"},
+    {"haizu", "海珠区（haizhu）"},
+    {"panyv", "番禺区（panyu）"},
+    {"从化县", "从化区（conghua）"},
+    {"广州", ""},
+    {"beijing", ""},
+    {"", ""},
+};
+
+TEST(FindDistrict, SuggestsTheNearestNameForASlip)
+{
+    for (const SlipCase &c : SlipCases) {
+        SCOPED_TRACE(std::string(c.typed));
+        const auto found = FindDistrict(c.typed);
+        ASSERT_FALSE(found);
+        const std::string &message = found.message();
+        if (c.suggested.empty()) {
+            EXPECT_EQ(message.find("是否指"), std::string::npos) << message;
+            EXPECT_NE(message.find("从化区（conghua）"), std::string::npos) << message;
+        } else {
+            EXPECT_TRUE(message.ends_with("；是否指 " + std::string(c.suggested) + "？"))
+                << message;
+        }
+    }
+}
+
 TEST(FindDistrict, AcceptsFullShortAndPinyinNames)
 {
     for (const NameCase &c : NameCases) {
@@ -212,9 +246,8 @@ TEST(FindDistrict, AcceptsFullShortAndPinyinNames)
         const auto found = FindDistrict(c.typed);
         if (c.district.empty()) {
             ASSERT_FALSE(found);
+            // The whole list, or the suggestion of 越秀区 for a slip.
             EXPECT_NE(found.message().find("越秀区（yuexiu）"), std::string::npos)
-                << found.message();
-            EXPECT_NE(found.message().find("从化区（conghua）"), std::string::npos)
                 << found.message();
         } else {
             ASSERT_TRUE(found) << found.message();
