@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <string>
 #include <vector>
 
 namespace tavrelon::cli {
@@ -21,6 +22,44 @@ int Fail(ExitCode code, std::string_view message)
     Complain(message);
     return code;
 }
+
+namespace {
+
+// CLI11's sentence, in the program's words: one Chinese sentence naming the
+// argument. Its texts are stable within a version; anything not matched
+// here keeps CLI11's text after a Chinese lead.
+std::string ParseErrorSentence(const CLI::ParseError &error)
+{
+    const std::string text = error.what();
+    const auto before = [&](std::string_view marker) {
+        const auto at = text.find(marker);
+        return at == std::string::npos ? std::string() : text.substr(0, at);
+    };
+    const auto after = [&](std::string_view marker) {
+        const auto at = text.find(marker);
+        return at == std::string::npos ? std::string() : text.substr(at + marker.size());
+    };
+    if (dynamic_cast<const CLI::RequiredError *>(&error))
+        if (const std::string name = before(" is required"); !name.empty())
+            return name + "：缺少这一参数。";
+    if (dynamic_cast<const CLI::ExtrasError *>(&error)) {
+        std::string extras = after(": ");
+        for (auto at = extras.find(' '); at != std::string::npos; at = extras.find(' ', at))
+            extras.replace(at, 1, "、");
+        return extras.starts_with('-') ? "没有选项“" + extras + "”；用法见 --help。"
+                                       : "多余的参数“" + extras + "”；用法见 --help。";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch *>(&error)) {
+        const std::string name = before(": ");
+        if (text.find("required") != std::string::npos && text.find("missing") != std::string::npos)
+            return name + "：缺少取值。";
+        if (text.find("At Most") != std::string::npos)
+            return name + "：只能给出一次。";
+    }
+    return "参数有误：" + text + "。";
+}
+
+} // namespace
 
 } // namespace tavrelon::cli
 
@@ -40,14 +79,8 @@ int main(int argc, char **argv)
     app.footer("每个子命令的用法：tavrelon-cli <子命令> --help");
 
     const std::vector<Subcommand> subcommands = {
-        RegisterDistricts(app),
-        RegisterIntensity(app),
-        RegisterTable(app),
-        RegisterCurves(app),
-        RegisterStorm(app),
-        RegisterBatch(app),
-        RegisterPeriod(app),
-        RegisterEvent(app),
+        RegisterDistricts(app), RegisterIntensity(app), RegisterTable(app),  RegisterCurves(app),
+        RegisterStorm(app),     RegisterBatch(app),     RegisterPeriod(app), RegisterEvent(app),
     };
     for (const Subcommand &subcommand : subcommands)
         subcommand.app->set_version_flag("--version", version);
@@ -72,7 +105,7 @@ int main(int argc, char **argv)
     } catch (const CLI::CallForVersion &e) {
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
-        return Fail(UsageError, e.what());
+        return Fail(UsageError, ParseErrorSentence(e));
     }
     for (const Subcommand &subcommand : subcommands)
         if (subcommand.app->parsed())

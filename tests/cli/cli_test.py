@@ -76,6 +76,12 @@ CASES = [
     (["curves", "越秀区", "--size", "10x10"], 2, None, "--size"),
     (["curves", "越秀区", "--size", "wide"], 2, None, "--size"),
     (["curves", "越秀区", "--format", "csv"], 2, None, "--format"),
+    # the argument parser's refusals, in the program's words
+    (["storm", "越秀区", "2", "--duration", "60", "--step", "5"], 2, None, "--peak：缺少这一参数。"),
+    (["q", "越秀区", "2", "5", "--frob"], 2, None, "没有选项“--frob”"),
+    (["q", "越秀区", "2", "5", "--method"], 2, None, "--method：缺少取值。"),
+    (["districts", "extra"], 2, None, "多余的参数“extra”"),
+    (["q", "越秀区", "2", "5", "--psi", "0.5", "--psi", "0.4", "--area", "1"], 2, None, "--psi：只能给出一次。"),
     (["frobnicate"], 2, None, "frobnicate"),
     ([], 2, None, ""),
 ]
@@ -96,6 +102,12 @@ class Subcommands(unittest.TestCase):
                     self.assertEqual(len(lines), 1, lines)  # one sentence, no trace
                     self.assertTrue(lines[0].startswith("tavrelon-cli: "), lines[0])
                     self.assertIn(says, lines[0])
+
+    def test_refusals_are_in_chinese(self):
+        for argv, code, _, _ in CASES:
+            if code == 2 and argv:
+                with self.subTest(argv=argv):
+                    self.assertNotRegex(complaint(run(*argv)), r"required|expected|missing|At Most|[Ii]nvalid")
 
     def test_explain_follows_the_value(self):
         lines = text(run("q", "越秀区", "0.6", "5", "--method", "interval", "--explain")).splitlines()
