@@ -33,17 +33,20 @@ std::string SourceLine(const District &district)
     return line + "。";
 }
 
-std::vector<std::string> GeneralLines(const District &district)
+std::vector<std::string> GeneralLines(const District &district, double P)
 {
     const GeneralParameters p = SelectGeneralParameters(district.general);
     const bool lg = InCentralGroup(district.general);
-    return {
+    std::vector<std::string> lines = {
         "方法：总公式（general）",
         std::string("公式：q = A(1 + C·") + (lg ? "lg P" : "ln P") + ") / (t + b)^n",
         "参数：A = " + Number(p.A) + "，C = " + Number(p.C) + "，b = " + Number(p.b) +
             "，n = " + Number(p.n),
         SourceLine(district),
     };
+    if (IsExtrapolatedPeriod(P))
+        lines.push_back(ExtrapolationNote(P));
+    return lines;
 }
 
 std::vector<std::string> SingleLines(const District &district, double P, std::string_view heading)
@@ -112,7 +115,18 @@ std::vector<std::string> ExplainIntensity(const District &district, double P, do
     case Method::Auto:
         break;
     }
-    return GeneralLines(district);
+    return GeneralLines(district, P);
+}
+
+bool IsExtrapolatedPeriod(double P)
+{
+    return P > LongestPublishedPeriod;
+}
+
+std::string ExtrapolationNote(double P)
+{
+    return "外推：重现期 " + Number(P) + " 年超出公布的 " + Number(LongestPublishedPeriod) +
+           " 年，此值由总公式外推，未经公布图表校核。";
 }
 
 } // namespace tavrelon::design

@@ -79,8 +79,17 @@ std::string PeriodLabel(double P);
 // P that differs from the single-period formula.
 bool HasTabulatedSeries(const District &district, double P);
 
+// The documents publish return periods up to 100 years; beyond, only the
+// general formula gives a value, and it is an extrapolation.
+inline constexpr double LongestPublishedPeriod = 100;
+bool IsExtrapolatedPeriod(double P);
+
+// "外推：重现期 150 年超出公布的 100 年，…": for explanations and labels.
+std::string ExtrapolationNote(double P);
+
 // What a result rests on: method, formula, parameters and source document,
-// one line each, for a method that applies (never Auto).
+// one line each (and the extrapolation note beyond 100 years), for a method
+// that applies (never Auto).
 std::vector<std::string> ExplainIntensity(const District &district, double P, double t,
                                           Method method);
 

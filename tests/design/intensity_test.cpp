@@ -273,6 +273,8 @@ TEST(ExplainIntensity, NamesTheParametersAndTheDocument)
         {2, 5, Method::Single, {"单一重现期公式", "A = 5920.317", "b = 14.646", "n = 0.815"}},
         {0.5, 5, Method::Interval, {"167·A1", "0.25～1.00 年", "A1 = ", "穗水规字〔2018〕5号"}},
         {10, 5, Method::Table, {"表列值", "10 年", "穗水〔2011〕214号"}},
+        {150, 5, Method::Auto, {"总公式", "外推：重现期 150 年超出公布的 100 年"}},
+        {100.5, 60, Method::General, {"外推：重现期 100.5 年"}},
     };
     for (const Case &c : cases) {
         std::string all;
@@ -288,6 +290,11 @@ TEST(ExplainIntensity, NamesTheParametersAndTheDocument)
         huangpu += line;
     EXPECT_NE(huangpu.find("穗水规划〔2014〕38 号"), std::string::npos) << huangpu;
     EXPECT_NE(huangpu.find("ln P"), std::string::npos) << huangpu;
+    // Up to the published 100 years there is nothing to say.
+    for (const double P : {2.0, 100.0})
+        for (const std::string &line :
+             tavrelon::design::ExplainIntensity(yuexiu, P, 5, Method::General))
+            EXPECT_EQ(line.find("外推"), std::string::npos) << line;
 }
 
 } // namespace
