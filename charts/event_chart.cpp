@@ -682,7 +682,7 @@ void DrawEvent(QPainter &painter, const QRectF &area, const design::RainEvent &e
     painter.restore();
 }
 
-design::Outcome<std::string> RenderEvent(const design::RainEvent &event, PictureFormat format,
+design::Outcome<std::string> RenderEvent(const design::RainEvent &event, writers::Format format,
                                          QSize pixels)
 {
     if (event.district == nullptr || event.stepMinutes < 1 || event.series.empty())

@@ -49,7 +49,7 @@ EventLayout LayOutEvent(const design::RainEvent &event, const QRectF &area);
 void DrawEvent(QPainter &painter, const QRectF &area, const design::RainEvent &event);
 
 // Needs the event's series (kept by the scan).
-design::Outcome<std::string> RenderEvent(const design::RainEvent &event, PictureFormat format,
+design::Outcome<std::string> RenderEvent(const design::RainEvent &event, writers::Format format,
                                          QSize pixels);
 
 } // namespace tavrelon::charts

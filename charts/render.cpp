@@ -1,5 +1,9 @@
 #include "render.h"
 
+#include "event_chart.h"
+#include "idf_chart.h"
+#include "storm_chart.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QGuiApplication>
@@ -108,27 +112,48 @@ void EnsureGuiApplication()
 }
 
 design::Outcome<std::string> RenderPicture(const Painting &paint, const QString &title,
-                                           PictureFormat format, QSize pixels)
+                                           writers::Format format, QSize pixels)
 {
     if (pixels.width() < 1 || pixels.height() < 1)
         return design::Failure{"图片尺寸必须为正。"};
     EnsureGuiApplication();
     switch (format) {
-    case PictureFormat::Svg:
+    case writers::Format::Svg:
         return RenderSvg(paint, title, pixels);
-    case PictureFormat::Png:
+    case writers::Format::Png:
         return RenderPng(paint, pixels);
-    case PictureFormat::Pdf:
+    case writers::Format::Pdf:
         return RenderPdf(paint, title, pixels);
+    case writers::Format::Csv:
+    case writers::Format::Markdown:
+    case writers::Format::Xlsx:
+    case writers::Format::Swmm:
+        break;
     }
     return design::Failure{"未知的图片格式。"};
 }
 
-design::Outcome<std::string> RenderChart(const Chart &chart, PictureFormat format, QSize pixels)
+design::Outcome<std::string> RenderChart(const Chart &chart, writers::Format format, QSize pixels)
 {
     return RenderPicture(
         [&chart](QPainter &painter, const QRectF &area) { DrawChart(painter, area, chart); },
         chart.title, format, pixels);
+}
+
+design::Outcome<std::string> Render(const writers::Artifact &artifact, writers::Format format,
+                                    writers::PixelSize size)
+{
+    const QSize pixels(size.width, size.height);
+    if (const auto *tables = std::get_if<writers::TablesArtifact>(&artifact)) {
+        if (format == writers::Format::Pdf)
+            return RenderTablePdf(tables->tables, tables->logAxes);
+        return writers::NotWrittenAs(artifact, format);
+    }
+    if (const auto *curves = std::get_if<writers::CurvesArtifact>(&artifact))
+        return RenderChart(IdfChart(curves->table, curves->logAxes), format, pixels);
+    if (const auto *storm = std::get_if<writers::StormArtifact>(&artifact))
+        return RenderChart(StormChart(storm->storm), format, pixels);
+    return RenderEvent(std::get<writers::EventArtifact>(artifact).event, format, pixels);
 }
 
 } // namespace tavrelon::charts

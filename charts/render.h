@@ -2,6 +2,8 @@
 
 #include "chart.h"
 
+#include "artifact.h"
+#include "format.h"
 #include "outcome.h"
 #include "table.h"
 
@@ -17,17 +19,20 @@ class QPainter;
 // decides where the bytes go.
 namespace tavrelon::charts {
 
-enum class PictureFormat { Svg, Png, Pdf };
+// The backend of the formats Qt writes (writers::Backend::Render): the
+// artifact as an SVG, PNG or PDF of size; a table's PDF is A4 pages instead.
+design::Outcome<std::string> Render(const writers::Artifact &artifact, writers::Format format,
+                                    writers::PixelSize size);
 
 // pixels is the size of the picture; for PDF, one page of that size at
-// 96 pixels to the inch.
-design::Outcome<std::string> RenderChart(const Chart &chart, PictureFormat format, QSize pixels);
+// 96 pixels to the inch. SVG, PNG and PDF only.
+design::Outcome<std::string> RenderChart(const Chart &chart, writers::Format format, QSize pixels);
 
 // For pictures that are more than one chart: paint draws the whole picture
 // into area, in pixels. The title also becomes the file's own (SVG, PDF).
 using Painting = std::function<void(QPainter &painter, const QRectF &area)>;
 design::Outcome<std::string> RenderPicture(const Painting &paint, const QString &title,
-                                           PictureFormat format, QSize pixels);
+                                           writers::Format format, QSize pixels);
 
 // A4 portrait: per table its title, source, the rows over as many pages as
 // they need with the header on each, then its curves on a page of their own.

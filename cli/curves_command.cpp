@@ -15,15 +15,18 @@ namespace {
 struct CurvesOptions {
     TableRequest request;
     bool logAxes = false;
-    std::string size = std::string(DefaultPictureSize);
+    std::string size = DefaultPictureSizeText();
     std::string format;
     std::string output;
 };
 
-constexpr Format PictureFormats[] = {Format::Svg, Format::Png, Format::Pdf};
+constexpr writers::Format PictureFormats[] = {writers::Format::Svg, writers::Format::Png,
+                                              writers::Format::Pdf};
+
 int Run(const CurvesOptions &options)
 {
-    const auto format = ChooseFormat(options.format, options.output, PictureFormats, Format::Svg);
+    const auto format =
+        ChooseFormat(options.format, options.output, PictureFormats, writers::Format::Svg);
     if (!format)
         return Fail(UsageError, format.message());
     if (const auto destination = CheckDestination(options.output, *format); !destination)
@@ -34,14 +37,8 @@ int Run(const CurvesOptions &options)
     const auto tables = BuildTables(options.request);
     if (!tables)
         return Fail(UsageError, tables.message());
-    const auto module = LoadRenderModule();
-    if (!module)
-        return Fail(Failure, module.message());
-    const auto bytes = (*module)->curves(tables->front(), options.logAxes, size->first,
-                                         size->second, PictureKindOf(*format));
-    if (!bytes)
-        return Fail(Failure, bytes.message());
-    return Deliver(options.output, *bytes);
+    return WriteArtifact(options.output, writers::CurvesArtifact{tables->front(), options.logAxes},
+                         *format, {.size = *size});
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // duration and its return period out.
 #include "command.h"
 
-#include "event_writers.h"
 #include "gauge_record.h"
 #include "input_file.h"
 #include "module_api.h"
@@ -10,14 +9,12 @@
 #include "numeric_text.h"
 #include "output.h"
 #include "picture.h"
-#include "text_writers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
-#include <utility>
 
 namespace tavrelon::cli {
 namespace {
@@ -30,14 +27,15 @@ struct EventOptions {
     std::string label = "end";
     std::string format;
     std::string output;
-    std::string size = std::string(DefaultPictureSize);
+    std::string size = DefaultPictureSizeText();
     bool extrapolate = false;
     bool bom = false;
     bool explain = false;
 };
 
-constexpr Format EventFormats[] = {Format::Csv, Format::Markdown, Format::Xlsx,
-                                   Format::Pdf, Format::Svg,      Format::Png};
+constexpr writers::Format EventFormats[] = {writers::Format::Csv,  writers::Format::Markdown,
+                                            writers::Format::Xlsx, writers::Format::Pdf,
+                                            writers::Format::Svg,  writers::Format::Png};
 
 struct LabelInfo {
     std::string_view name;
@@ -104,43 +102,9 @@ design::Outcome<design::SeriesOptions> ParseSeriesOptions(const EventOptions &op
     return series;
 }
 
-bool IsPicture(Format format)
+bool IsPicture(writers::Format format)
 {
-    return format == Format::Svg || format == Format::Png || format == Format::Pdf;
-}
-
-// size: the picture's, checked before the record was read.
-int Write(const design::RainEvent &event, Format format, std::pair<int, int> size,
-          const EventOptions &options)
-{
-    switch (format) {
-    case Format::Csv:
-        return Deliver(options.output, (options.bom ? std::string(writers::Utf8Bom) : "") +
-                                           writers::EventCsv(event));
-    case Format::Markdown:
-        return Deliver(options.output, writers::EventMarkdown(event));
-    case Format::Xlsx: {
-        const auto module = LoadXlsxModule();
-        if (!module)
-            return Fail(Failure, module.message());
-        return DeliverFile(options.output, [&](const std::string &path) {
-            return (*module)->writeEvent(event, path);
-        });
-    }
-    case Format::Svg:
-    case Format::Png:
-    case Format::Pdf:
-        break;
-    case Format::Swmm:
-        return Fail(UsageError, "--format：降雨过程不输出为 swmm。");
-    }
-    const auto module = LoadRenderModule();
-    if (!module)
-        return Fail(Failure, module.message());
-    const auto bytes = (*module)->event(event, size.first, size.second, PictureKindOf(format));
-    if (!bytes)
-        return Fail(Failure, bytes.message());
-    return Deliver(options.output, *bytes);
+    return writers::InfoOf(format).backend == writers::Backend::Render;
 }
 
 int Run(const EventOptions &options)
@@ -148,17 +112,18 @@ int Run(const EventOptions &options)
     const auto district = design::FindDistrict(options.district);
     if (!district)
         return Fail(UsageError, district.message());
-    const auto format = ChooseFormat(options.format, options.output, EventFormats, Format::Csv);
+    const auto format =
+        ChooseFormat(options.format, options.output, EventFormats, writers::Format::Csv);
     if (!format)
         return Fail(UsageError, format.message());
     if (const auto destination = CheckDestination(options.output, *format); !destination)
         return Fail(UsageError, destination.message());
-    std::pair<int, int> size{};
+    writers::WriteOptions write{.bom = options.bom};
     if (IsPicture(*format)) {
-        const auto parsed = ParsePictureSize(options.size);
-        if (!parsed)
-            return Fail(UsageError, parsed.message());
-        size = *parsed;
+        const auto size = ParsePictureSize(options.size);
+        if (!size)
+            return Fail(UsageError, size.message());
+        write.size = *size;
     }
     const auto series = ParseSeriesOptions(options);
     if (!series)
@@ -185,7 +150,7 @@ int Run(const EventOptions &options)
             lines += line + '\n';
         std::cerr << lines << std::flush;
     }
-    return Write(*report.event, *format, size, options);
+    return WriteArtifact(options.output, writers::EventArtifact{*report.event}, *format, write);
 }
 
 } // namespace

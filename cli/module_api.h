@@ -1,45 +1,38 @@
 #pragma once
 
-#include "outcome.h"
-#include "rain_series.h"
-#include "storm.h"
-#include "table.h"
+#include "format.h"
+#include "product.h"
 
-#include <span>
+#include "outcome.h"
+
 #include <string>
 
 // The writers that need large libraries (libxlsxwriter with its crypto
 // library, Qt for pictures and PDF) live in modules loaded only by the
 // commands that write those formats, so that the text commands start as
-// fast as a bare program.
+// fast as a bare program. Each module is one backend of writers::Produce.
 namespace tavrelon::cli {
-
-enum class PictureKind { Svg, Png, Pdf };
 
 struct XlsxModule {
     const char *version;
-    design::Outcome<bool> (*writeTables)(std::span<const design::Table> tables, bool logAxes,
-                                         const std::string &path);
-    design::Outcome<bool> (*writeEvent)(const design::RainEvent &event, const std::string &path);
+    writers::XlsxBackend *write;
 };
 
 struct RenderModule {
     const char *version;
-    design::Outcome<std::string> (*curves)(const design::Table &table, bool logAxes, int width,
-                                           int height, PictureKind kind);
-    design::Outcome<std::string> (*tablesPdf)(std::span<const design::Table> tables, bool logAxes);
-    design::Outcome<std::string> (*storm)(const design::Storm &storm, int width, int height,
-                                          PictureKind kind);
-    // The record as bars, the heaviest window of each duration marked, and
-    // a small table of the maxima; needs the event's series.
-    design::Outcome<std::string> (*event)(const design::RainEvent &event, int width, int height,
-                                          PictureKind kind);
+    writers::RenderBackend *render;
 };
 
 // Found beside the executable (the build tree) or in the installed module
 // folder relative to it; never through the environment.
 design::Outcome<const XlsxModule *> LoadXlsxModule();
 design::Outcome<const RenderModule *> LoadRenderModule();
+
+// Writes the artifact in the format to the output (stdout for "" or "-"):
+// text at once, the workbook or a picture through its module, loaded now.
+// Returns an exit code, having complained on failure.
+int WriteArtifact(const std::string &outputPath, const writers::Artifact &artifact,
+                  writers::Format format, const writers::WriteOptions &options);
 
 } // namespace tavrelon::cli
 

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <variant>
 
 namespace tavrelon::cli {
 namespace {
@@ -126,48 +128,42 @@ int WriteToStdout(std::string_view bytes)
 
 } // namespace
 
-const FormatInfo &InfoOf(Format format)
-{
-    return *std::find_if(Formats.begin(), Formats.end(),
-                         [&](const FormatInfo &f) { return f.format == format; });
-}
-
 bool IsStdout(std::string_view outputPath)
 {
     return outputPath.empty() || outputPath == "-";
 }
 
-design::Outcome<Format> ChooseFormat(std::string_view formatOption, std::string_view outputPath,
-                                     std::span<const Format> offered, Format fallback)
+design::Outcome<writers::Format> ChooseFormat(std::string_view formatOption,
+                                              std::string_view outputPath,
+                                              std::span<const writers::Format> offered,
+                                              writers::Format fallback)
 {
     std::string names;
-    for (Format format : offered)
-        names += (names.empty() ? "" : "、") + std::string(InfoOf(format).name);
-    const auto isOffered = [&](Format f) {
-        return std::find(offered.begin(), offered.end(), f) != offered.end();
+    for (const writers::Format format : offered)
+        names += (names.empty() ? "" : "、") + std::string(writers::InfoOf(format).name);
+    const auto isOffered = [&](std::optional<writers::Format> f) {
+        return f && std::find(offered.begin(), offered.end(), *f) != offered.end();
     };
     if (!formatOption.empty()) {
-        for (const FormatInfo &info : Formats)
-            if (info.name == formatOption && isOffered(info.format))
-                return info.format;
+        if (const auto named = writers::FormatNamed(formatOption); isOffered(named))
+            return *named;
         return design::Failure{"--format：不支持格式“" + std::string(formatOption) + "”；可用：" +
                                names + "。"};
     }
     if (!IsStdout(outputPath)) {
-        std::string extension = std::filesystem::path(outputPath).extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        });
-        for (const FormatInfo &info : Formats)
-            if (info.extension == extension && isOffered(info.format))
-                return info.format;
+        const std::string extension = std::filesystem::path(outputPath).extension().string();
+        if (!extension.empty()) {
+            const auto byExtension = writers::FormatOfExtension(extension.substr(1));
+            if (isOffered(byExtension))
+                return *byExtension;
+        }
     }
     return fallback;
 }
 
-design::Outcome<bool> CheckDestination(std::string_view outputPath, Format format)
+design::Outcome<bool> CheckDestination(std::string_view outputPath, writers::Format format)
 {
-    const FormatInfo &info = InfoOf(format);
+    const writers::FormatInfo &info = writers::InfoOf(format);
     if (info.binary && IsStdout(outputPath) && ::isatty(STDOUT_FILENO))
         return design::Failure{
             "-o：" + std::string(info.name) +
@@ -191,7 +187,7 @@ int Deliver(const std::string &outputPath, std::string_view bytes)
     return Success;
 }
 
-int DeliverFile(const std::string &outputPath, const FileProducer &produce)
+int DeliverFile(const std::string &outputPath, const writers::FileProducer &produce)
 {
     // To stdout the file is made in the temporary folder, then copied.
     const std::string target =
@@ -220,6 +216,15 @@ int DeliverFile(const std::string &outputPath, const FileProducer &produce)
         bytes.append(buffer, n);
     std::fclose(in);
     return WriteToStdout(bytes);
+}
+
+int DeliverProduct(const std::string &outputPath, const design::Outcome<writers::Product> &product)
+{
+    if (!product)
+        return Fail(Failure, product.message());
+    if (const auto *bytes = std::get_if<std::string>(&*product))
+        return Deliver(outputPath, *bytes);
+    return DeliverFile(outputPath, std::get<writers::FileProducer>(*product));
 }
 
 class StreamedOutput::Temporary : public TemporaryFile {

@@ -10,7 +10,13 @@ constexpr int MaxSide = 8000;
 
 } // namespace
 
-design::Outcome<std::pair<int, int>> ParsePictureSize(const std::string &text)
+std::string DefaultPictureSizeText()
+{
+    return std::to_string(writers::DefaultPictureSize.width) + "x" +
+           std::to_string(writers::DefaultPictureSize.height);
+}
+
+design::Outcome<writers::PixelSize> ParsePictureSize(const std::string &text)
 {
     const auto cross = text.find_first_of("xX×");
     const design::Failure failure{"--size：“" + text + "”应为 宽x高（像素），各在 " +
@@ -28,19 +34,7 @@ design::Outcome<std::pair<int, int>> ParsePictureSize(const std::string &text)
     };
     if (!whole(*width) || !whole(*height))
         return failure;
-    return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
-}
-
-PictureKind PictureKindOf(Format format)
-{
-    switch (format) {
-    case Format::Png:
-        return PictureKind::Png;
-    case Format::Pdf:
-        return PictureKind::Pdf;
-    default:
-        return PictureKind::Svg;
-    }
+    return writers::PixelSize{static_cast<int>(*width), static_cast<int>(*height)};
 }
 
 } // namespace tavrelon::cli

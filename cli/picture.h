@@ -1,20 +1,18 @@
 #pragma once
 
-#include "module_api.h"
-#include "output.h"
+#include "format.h"
+
+#include "outcome.h"
 
 #include <string>
-#include <string_view>
-#include <utility>
 
-// What the picture-writing commands share: --size and the module's kind.
+// What the picture-writing commands share: --size.
 namespace tavrelon::cli {
 
-inline constexpr std::string_view DefaultPictureSize = "960x640";
+// --size's default: writers::DefaultPictureSize as "960x640".
+std::string DefaultPictureSizeText();
 
 // "960x640" (or ×): whole pixels, 200 to 8000 a side.
-design::Outcome<std::pair<int, int>> ParsePictureSize(const std::string &text);
-
-PictureKind PictureKindOf(Format format);
+design::Outcome<writers::PixelSize> ParsePictureSize(const std::string &text);
 
 } // namespace tavrelon::cli

@@ -7,8 +7,6 @@
 #include "output.h"
 #include "picture.h"
 #include "storm.h"
-#include "storm_writers.h"
-#include "text_writers.h"
 
 #include <iostream>
 #include <memory>
@@ -25,13 +23,14 @@ struct StormOptions {
     std::string pattern = "chicago";
     std::string format;
     std::string output;
-    std::string size = std::string(DefaultPictureSize);
+    std::string size = DefaultPictureSizeText();
     bool bom = false;
     bool explain = false;
 };
 
-constexpr Format StormFormats[] = {Format::Csv, Format::Swmm, Format::Markdown,
-                                   Format::Svg, Format::Png,  Format::Pdf};
+constexpr writers::Format StormFormats[] = {writers::Format::Csv,      writers::Format::Swmm,
+                                            writers::Format::Markdown, writers::Format::Svg,
+                                            writers::Format::Png,      writers::Format::Pdf};
 
 design::Outcome<design::Storm> Build(const StormOptions &options)
 {
@@ -56,24 +55,10 @@ design::Outcome<design::Storm> Build(const StormOptions &options)
     return design::BuildStorm(**district, {*P, *duration, *step, *peak, *pattern});
 }
 
-int RenderPicture(const design::Storm &storm, Format format, const StormOptions &options)
-{
-    const auto size = ParsePictureSize(options.size);
-    if (!size)
-        return Fail(UsageError, size.message());
-    const auto module = LoadRenderModule();
-    if (!module)
-        return Fail(Failure, module.message());
-    const auto bytes =
-        (*module)->storm(storm, size->first, size->second, PictureKindOf(format));
-    if (!bytes)
-        return Fail(Failure, bytes.message());
-    return Deliver(options.output, *bytes);
-}
-
 int Run(const StormOptions &options)
 {
-    const auto format = ChooseFormat(options.format, options.output, StormFormats, Format::Csv);
+    const auto format =
+        ChooseFormat(options.format, options.output, StormFormats, writers::Format::Csv);
     if (!format)
         return Fail(UsageError, format.message());
     if (const auto destination = CheckDestination(options.output, *format); !destination)
@@ -88,22 +73,14 @@ int Run(const StormOptions &options)
             lines += line + '\n';
         std::cerr << lines << std::flush;
     }
-    switch (*format) {
-    case Format::Csv:
-        return Deliver(options.output, (options.bom ? std::string(writers::Utf8Bom) : "") +
-                                           writers::StormCsv(*storm));
-    case Format::Swmm:
-        return Deliver(options.output, writers::StormSwmm(*storm));
-    case Format::Markdown:
-        return Deliver(options.output, writers::StormMarkdown(*storm));
-    case Format::Svg:
-    case Format::Png:
-    case Format::Pdf:
-        return RenderPicture(*storm, *format, options);
-    case Format::Xlsx:
-        break;
+    writers::WriteOptions write{.bom = options.bom};
+    if (writers::InfoOf(*format).backend == writers::Backend::Render) {
+        const auto size = ParsePictureSize(options.size);
+        if (!size)
+            return Fail(UsageError, size.message());
+        write.size = *size;
     }
-    return Fail(UsageError, "--format：设计暴雨不输出为 xlsx；请用 csv。");
+    return WriteArtifact(options.output, writers::StormArtifact{*storm}, *format, write);
 }
 
 } // namespace

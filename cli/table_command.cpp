@@ -4,7 +4,6 @@
 #include "module_api.h"
 #include "output.h"
 #include "table_request.h"
-#include "text_writers.h"
 
 #include <memory>
 
@@ -19,11 +18,13 @@ struct TableOptions {
     bool logAxes = false;
 };
 
-constexpr Format TableFormats[] = {Format::Csv, Format::Markdown, Format::Xlsx, Format::Pdf};
+constexpr writers::Format TableFormats[] = {writers::Format::Csv, writers::Format::Markdown,
+                                            writers::Format::Xlsx, writers::Format::Pdf};
 
 int Run(const TableOptions &options)
 {
-    const auto format = ChooseFormat(options.format, options.output, TableFormats, Format::Csv);
+    const auto format =
+        ChooseFormat(options.format, options.output, TableFormats, writers::Format::Csv);
     if (!format)
         return Fail(UsageError, format.message());
     if (const auto destination = CheckDestination(options.output, *format); !destination)
@@ -31,38 +32,8 @@ int Run(const TableOptions &options)
     const auto tables = BuildTables(options.request);
     if (!tables)
         return Fail(UsageError, tables.message());
-    switch (*format) {
-    case Format::Csv: {
-        std::string bytes = options.bom ? std::string(writers::Utf8Bom) : std::string();
-        bytes +=
-            tables->size() == 1 ? writers::TableCsv(tables->front()) : writers::TablesCsv(*tables);
-        return Deliver(options.output, bytes);
-    }
-    case Format::Markdown:
-        return Deliver(options.output, writers::TablesMarkdown(*tables));
-    case Format::Xlsx: {
-        const auto module = LoadXlsxModule();
-        if (!module)
-            return Fail(Failure, module.message());
-        return DeliverFile(options.output, [&](const std::string &path) {
-            return (*module)->writeTables(*tables, options.logAxes, path);
-        });
-    }
-    case Format::Pdf: {
-        const auto module = LoadRenderModule();
-        if (!module)
-            return Fail(Failure, module.message());
-        const auto bytes = (*module)->tablesPdf(*tables, options.logAxes);
-        if (!bytes)
-            return Fail(Failure, bytes.message());
-        return Deliver(options.output, *bytes);
-    }
-    case Format::Svg:
-    case Format::Png:
-    case Format::Swmm:
-        break;
-    }
-    return Fail(UsageError, "--format：表格不能输出为图片；请用 curves 子命令。");
+    return WriteArtifact(options.output, writers::TablesArtifact{*tables, options.logAxes}, *format,
+                         {.bom = options.bom});
 }
 
 } // namespace

@@ -35,21 +35,14 @@ private:
     int saved_;
 };
 
-tavrelon::design::Outcome<bool> WriteTables(std::span<const tavrelon::design::Table> tables,
-                                            bool logAxes, const std::string &path)
+tavrelon::design::Outcome<bool> Write(const tavrelon::writers::Artifact &artifact,
+                                      const std::string &path)
 {
     const QuietStderr quiet;
-    return tavrelon::writers::WriteTablesXlsx(tables, logAxes, path);
+    return tavrelon::writers::WriteXlsx(artifact, path);
 }
 
-tavrelon::design::Outcome<bool> WriteEvent(const tavrelon::design::RainEvent &event,
-                                           const std::string &path)
-{
-    const QuietStderr quiet;
-    return tavrelon::writers::WriteEventXlsx(event, path);
-}
-
-const tavrelon::cli::XlsxModule Module{TAVRELON_VERSION_TEXT, &WriteTables, &WriteEvent};
+const tavrelon::cli::XlsxModule Module{TAVRELON_VERSION_TEXT, &Write};
 
 } // namespace
 

@@ -24,8 +24,9 @@
 namespace tavrelon::companion {
 namespace {
 
-constexpr std::array ComparisonFormats = {ExportFormat::Csv, ExportFormat::Markdown,
-                                          ExportFormat::Pdf, ExportFormat::Svg, ExportFormat::Png};
+constexpr std::array ComparisonFormats = {writers::Format::Csv, writers::Format::Markdown,
+                                          writers::Format::Pdf, writers::Format::Svg,
+                                          writers::Format::Png};
 
 const QStringList Headers = {QStringLiteral("历时（分钟）"), QStringLiteral("按公布图表"),
                              QStringLiteral("单一重现期公式"),
@@ -198,7 +199,7 @@ bool ComparisonTab::exportTo(const QString &path)
     }
     std::optional<QString> failure;
     switch (*format) {
-    case ExportFormat::Csv: {
+    case writers::Format::Csv: {
         std::string csv(writers::Utf8Bom);
         for (int row = -1; row < model_->rowCount(); ++row) {
             for (int column = 0; column < Headers.size(); ++column) {
@@ -211,7 +212,7 @@ bool ComparisonTab::exportTo(const QString &path)
         failure = SaveBytes(path, csv);
         break;
     }
-    case ExportFormat::Markdown: {
+    case writers::Format::Markdown: {
         QString markdown = QStringLiteral("# ") + title_ + QStringLiteral("\n\n") +
                            largestLabel_->text() + QStringLiteral("\n\n| ") +
                            Headers.join(QStringLiteral(" | ")) + QStringLiteral(" |\n|") +
@@ -227,9 +228,9 @@ bool ComparisonTab::exportTo(const QString &path)
         failure = SaveBytes(path, ToUtf8(markdown));
         break;
     }
-    case ExportFormat::Pdf:
-    case ExportFormat::Svg:
-    case ExportFormat::Png:
+    case writers::Format::Pdf:
+    case writers::Format::Svg:
+    case writers::Format::Png:
         failure = SaveChart(path, *format, *chartView_->chart());
         break;
     default:

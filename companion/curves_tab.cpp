@@ -5,10 +5,8 @@
 #include "idf_chart.h"
 #include "number_list.h"
 #include "qt_text.h"
-#include "render.h"
 #include "table_model.h"
 #include "text_writers.h"
-#include "xlsx_writer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,8 +29,9 @@
 namespace tavrelon::companion {
 namespace {
 
-constexpr std::array CurvesFormats = {ExportFormat::Xlsx, ExportFormat::Csv, ExportFormat::Markdown,
-                                      ExportFormat::Pdf,  ExportFormat::Svg, ExportFormat::Png};
+constexpr std::array CurvesFormats = {writers::Format::Xlsx,     writers::Format::Csv,
+                                      writers::Format::Markdown, writers::Format::Pdf,
+                                      writers::Format::Svg,      writers::Format::Png};
 
 constexpr int PeriodColumns = 3;
 
@@ -292,36 +291,18 @@ bool CurvesTab::exportTo(const QString &path)
     if (!model_->table())
         return false;
     const design::Table &table = *model_->table();
-    const std::span<const design::Table> tables(&table, 1);
     const bool logAxes = logAxesBox_->isChecked();
     const auto format = FormatOfPath(path, CurvesFormats);
     if (!format) {
         ShowExportFailure(this, UnknownFormatMessage(path, CurvesFormats));
         return false;
     }
-    std::optional<QString> failure;
-    switch (*format) {
-    case ExportFormat::Xlsx:
-        failure = SaveThroughFile(path, [&](const std::string &temporary) {
-            return writers::WriteTablesXlsx(tables, logAxes, temporary);
-        });
-        break;
-    case ExportFormat::Csv:
-        failure = SaveBytes(path, std::string(writers::Utf8Bom) + writers::TableCsv(table));
-        break;
-    case ExportFormat::Markdown:
-        failure = SaveBytes(path, writers::TableMarkdown(table));
-        break;
-    case ExportFormat::Pdf:
-        failure = SaveRendered(path, charts::RenderTablePdf(tables, logAxes));
-        break;
-    case ExportFormat::Svg:
-    case ExportFormat::Png:
-        failure = SaveChart(path, *format, *chartView_->chart());
-        break;
-    case ExportFormat::Swmm:
-        break;
-    }
+    // A picture is the curves as shown; the PDF, as the workbook, the table
+    // with its curves, as the command line's table writes it.
+    const bool picture = *format == writers::Format::Svg || *format == writers::Format::Png;
+    const auto failure =
+        picture ? SaveArtifact(path, writers::CurvesArtifact{table, logAxes}, *format)
+                : SaveArtifact(path, writers::TablesArtifact{{&table, 1}, logAxes}, *format);
     if (failure)
         ShowExportFailure(this, *failure);
     return !failure;

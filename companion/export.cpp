@@ -2,6 +2,7 @@
 
 #include "qt_text.h"
 #include "render.h"
+#include "xlsx_writer.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -18,14 +19,21 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <variant>
 
 namespace tavrelon::companion {
 namespace {
 
-const ExportFormatInfo &InfoOf(ExportFormat format)
+// The backends the command line loads as modules, linked here.
+constexpr writers::Backends Linked{&writers::WriteXlsx, &charts::Render};
+
+// As the dialog offers a format; it reads the pattern only between ASCII
+// parentheses.
+QString Filter(writers::Format format)
 {
-    return *std::find_if(ExportFormats.begin(), ExportFormats.end(),
-                         [&](const ExportFormatInfo &info) { return info.format == format; });
+    const writers::FormatInfo &info = writers::InfoOf(format);
+    return ToQString(info.description) + QStringLiteral(" (*.") + ToQString(info.extension) +
+           QLatin1Char(')');
 }
 
 QString Quoted(const QString &path)
@@ -61,35 +69,35 @@ QString Cell(QString text)
 
 } // namespace
 
-std::optional<ExportFormat> FormatOfPath(const QString &path, std::span<const ExportFormat> offered)
+std::optional<writers::Format> FormatOfPath(const QString &path,
+                                            std::span<const writers::Format> offered)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    for (const ExportFormat format : offered)
-        if (suffix == ToQString(InfoOf(format).extension))
-            return format;
+    const auto format = writers::FormatOfExtension(ToUtf8(QFileInfo(path).suffix()));
+    if (format && std::find(offered.begin(), offered.end(), *format) != offered.end())
+        return format;
     return std::nullopt;
 }
 
 QString AskExportPath(QWidget *parent, const QString &defaultName,
-                      std::span<const ExportFormat> offered)
+                      std::span<const writers::Format> offered)
 {
     QStringList filters;
-    for (const ExportFormat format : offered)
-        filters << ToQString(InfoOf(format).filter);
+    for (const writers::Format format : offered)
+        filters << Filter(format);
     QFileDialog dialog(parent, QStringLiteral("导出"), QDir::home().filePath(defaultName));
     dialog.setObjectName(QStringLiteral("ExportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
     const auto chosen = FormatOfPath(defaultName, offered);
-    dialog.selectNameFilter(ToQString(InfoOf(chosen.value_or(offered.front())).filter));
+    dialog.selectNameFilter(Filter(chosen.value_or(offered.front())));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString path = dialog.selectedFiles().front();
     if (!FormatOfPath(path, offered)) {
-        const auto filter = std::find_if(offered.begin(), offered.end(), [&](ExportFormat f) {
-            return ToQString(InfoOf(f).filter) == dialog.selectedNameFilter();
+        const auto filter = std::find_if(offered.begin(), offered.end(), [&](writers::Format f) {
+            return Filter(f) == dialog.selectedNameFilter();
         });
-        path += QLatin1Char('.') + ToQString(InfoOf(*filter).extension);
+        path += QLatin1Char('.') + ToQString(writers::InfoOf(*filter).extension);
     }
     return path;
 }
@@ -108,7 +116,10 @@ std::optional<QString> SaveBytes(const QString &path, std::string_view bytes)
     return std::nullopt;
 }
 
-std::optional<QString> SaveThroughFile(const QString &path, const FileProducer &produce)
+namespace {
+
+// SaveBytes for a writer that can only fill a file by name.
+std::optional<QString> SaveThroughFile(const QString &path, const writers::FileProducer &produce)
 {
     if (QFileInfo(path).isDir())
         return WhyNotOpened(path);
@@ -134,28 +145,33 @@ std::optional<QString> SaveThroughFile(const QString &path, const FileProducer &
     return std::nullopt;
 }
 
-std::optional<QString> SaveRendered(const QString &path, const design::Outcome<std::string> &bytes)
+} // namespace
+
+std::optional<QString> SaveArtifact(const QString &path, const writers::Artifact &artifact,
+                                    writers::Format format)
 {
+    const auto product = writers::Produce(artifact, format, {.bom = true}, Linked);
+    if (!product)
+        return ToQString(product.message());
+    if (const auto *bytes = std::get_if<std::string>(&*product))
+        return SaveBytes(path, *bytes);
+    return SaveThroughFile(path, std::get<writers::FileProducer>(*product));
+}
+
+std::optional<QString> SaveChart(const QString &path, writers::Format format,
+                                 const charts::Chart &chart)
+{
+    const auto bytes = charts::RenderChart(chart, format, PictureSize);
     if (!bytes)
         return ToQString(bytes.message());
     return SaveBytes(path, *bytes);
 }
 
-std::optional<QString> SaveChart(const QString &path, ExportFormat format,
-                                 const charts::Chart &chart)
-{
-    const charts::PictureFormat picture = format == ExportFormat::Svg ? charts::PictureFormat::Svg
-                                          : format == ExportFormat::Png
-                                              ? charts::PictureFormat::Png
-                                              : charts::PictureFormat::Pdf;
-    return SaveRendered(path, charts::RenderChart(chart, picture, PictureSize));
-}
-
-QString UnknownFormatMessage(const QString &path, std::span<const ExportFormat> offered)
+QString UnknownFormatMessage(const QString &path, std::span<const writers::Format> offered)
 {
     QStringList extensions;
-    for (const ExportFormat format : offered)
-        extensions << QLatin1Char('.') + ToQString(InfoOf(format).extension);
+    for (const writers::Format format : offered)
+        extensions << QLatin1Char('.') + ToQString(writers::InfoOf(format).extension);
     return QStringLiteral("导出文件") + Quoted(path) + QStringLiteral("：扩展名应为") +
            extensions.join(QStringLiteral("、")) + QStringLiteral("之一。");
 }

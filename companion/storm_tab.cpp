@@ -24,8 +24,9 @@
 namespace tavrelon::companion {
 namespace {
 
-constexpr std::array StormFormats = {ExportFormat::Csv, ExportFormat::Swmm, ExportFormat::Markdown,
-                                     ExportFormat::Pdf, ExportFormat::Svg,  ExportFormat::Png};
+constexpr std::array StormFormats = {writers::Format::Csv,      writers::Format::Swmm,
+                                     writers::Format::Markdown, writers::Format::Pdf,
+                                     writers::Format::Svg,      writers::Format::Png};
 
 QStringList StepHeaders()
 {
@@ -224,25 +225,7 @@ bool StormTab::exportTo(const QString &path)
         ShowExportFailure(this, UnknownFormatMessage(path, StormFormats));
         return false;
     }
-    std::optional<QString> failure;
-    switch (*format) {
-    case ExportFormat::Csv:
-        failure = SaveBytes(path, std::string(writers::Utf8Bom) + writers::StormCsv(*storm_));
-        break;
-    case ExportFormat::Swmm:
-        failure = SaveBytes(path, writers::StormSwmm(*storm_));
-        break;
-    case ExportFormat::Markdown:
-        failure = SaveBytes(path, writers::StormMarkdown(*storm_));
-        break;
-    case ExportFormat::Pdf:
-    case ExportFormat::Svg:
-    case ExportFormat::Png:
-        failure = SaveChart(path, *format, *chartView_->chart());
-        break;
-    case ExportFormat::Xlsx:
-        break;
-    }
+    const auto failure = SaveArtifact(path, writers::StormArtifact{*storm_}, *format);
     if (failure)
         ShowExportFailure(this, *failure);
     return !failure;

@@ -17,7 +17,7 @@ constexpr std::string_view DurationHeader = "历时（分钟）";
 constexpr std::string_view DurationAxis = "历时 t（分钟）";
 constexpr std::string_view IntensityAxis = "暴雨强度 q（升/秒·公顷）";
 
-struct Formats {
+struct CellFormats {
     lxw_format *title;
     lxw_format *header;
     lxw_format *value; // three decimals
@@ -25,10 +25,10 @@ struct Formats {
 
 // The look every sheet shares: a bold title, centred bold headers over a
 // rule, figures to three decimals.
-Formats AddFormats(lxw_workbook *workbook)
+CellFormats AddFormats(lxw_workbook *workbook)
 {
-    const Formats formats{workbook_add_format(workbook), workbook_add_format(workbook),
-                          workbook_add_format(workbook)};
+    const CellFormats formats{workbook_add_format(workbook), workbook_add_format(workbook),
+                              workbook_add_format(workbook)};
     format_set_bold(formats.title);
     format_set_font_size(formats.title, 12);
     format_set_bold(formats.header);
@@ -117,7 +117,7 @@ void AddChart(lxw_workbook *workbook, lxw_worksheet *sheet, const design::Table 
                                chart, &placement);
 }
 
-void WriteSheet(lxw_workbook *workbook, const Formats &formats, const design::Table &table,
+void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design::Table &table,
                 bool logAxes)
 {
     const std::string name(table.district->name);
@@ -159,7 +159,7 @@ design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, boo
     lxw_workbook *workbook = workbook_new(path.c_str());
     if (!workbook)
         return design::Failure{"无法创建 XLSX 文件。"};
-    const Formats formats = AddFormats(workbook);
+    const CellFormats formats = AddFormats(workbook);
     for (const design::Table &table : tables)
         WriteSheet(workbook, formats, table, logAxes);
     return Close(workbook);
@@ -170,7 +170,7 @@ design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::
     lxw_workbook *workbook = workbook_new(path.c_str());
     if (!workbook)
         return design::Failure{"无法创建 XLSX 文件。"};
-    const Formats formats = AddFormats(workbook);
+    const CellFormats formats = AddFormats(workbook);
     format_set_text_wrap(formats.header);
     lxw_format *years = workbook_add_format(workbook);
     format_set_num_format(years, "0.00");
@@ -210,6 +210,15 @@ design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::
     worksheet_set_column(sheet, 4, 6, 14, nullptr);
     worksheet_freeze_panes(sheet, FirstValueRow, 0);
     return Close(workbook);
+}
+
+design::Outcome<bool> WriteXlsx(const Artifact &artifact, const std::string &path)
+{
+    if (const auto *tables = std::get_if<TablesArtifact>(&artifact))
+        return WriteTablesXlsx(tables->tables, tables->logAxes, path);
+    if (const auto *event = std::get_if<EventArtifact>(&artifact))
+        return WriteEventXlsx(event->event, path);
+    return NotWrittenAs(artifact, Format::Xlsx);
 }
 
 } // namespace tavrelon::writers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "artifact.h"
+
 #include "outcome.h"
 #include "rain_series.h"
 #include "table.h"
@@ -20,5 +22,8 @@ design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, boo
 // return period a number where it is one ("<0.25", ">100" and extrapolated
 // "~" values stay text), the record's summary and notes below.
 design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::string &path);
+
+// Either of the above for an artifact: the backend of Format::Xlsx.
+design::Outcome<bool> WriteXlsx(const Artifact &artifact, const std::string &path);
 
 } // namespace tavrelon::writers

@@ -90,7 +90,7 @@ QStringList SvgTexts(const std::string &svg)
 
 QImage PngImage(const design::RainEvent &event, QSize size)
 {
-    const auto bytes = RenderEvent(event, PictureFormat::Png, size);
+    const auto bytes = RenderEvent(event, writers::Format::Png, size);
     EXPECT_TRUE(bytes) << bytes.message();
     QImage image;
     image.loadFromData(QByteArray::fromStdString(*bytes), "PNG");
@@ -141,7 +141,7 @@ TEST(EventPicture, ShowsTheStretchAroundItsWindows)
     };
     for (const SpanCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto svg = RenderEvent(Scan(c.record), PictureFormat::Svg, QSize(960, 640));
+        const auto svg = RenderEvent(Scan(c.record), writers::Format::Svg, QSize(960, 640));
         ASSERT_TRUE(svg) << svg.message();
         const QStringList texts = SvgTexts(*svg);
         for (const QString &text : c.texts)
@@ -233,13 +233,13 @@ TEST(EventPicture, SvgAndPdfCarryTheTable)
             expected << Text(row[column]);
     }
 
-    const auto svg = RenderEvent(event, PictureFormat::Svg, QSize(960, 640));
+    const auto svg = RenderEvent(event, writers::Format::Svg, QSize(960, 640));
     ASSERT_TRUE(svg) << svg.message();
     const QStringList texts = SvgTexts(*svg);
     for (const QString &text : expected)
         EXPECT_TRUE(texts.contains(text)) << "SVG: " << text.toStdString();
 
-    const auto pdf = RenderEvent(event, PictureFormat::Pdf, QSize(960, 640));
+    const auto pdf = RenderEvent(event, writers::Format::Pdf, QSize(960, 640));
     ASSERT_TRUE(pdf) << pdf.message();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("event.pdf"));

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Axes, Pictures, ::testing::Values(false, true),
 TEST_P(Pictures, PngIsTheSizeAskedAndShowsEverySeriesInItsColour)
 {
     const QSize size(900, 640);
-    const auto bytes = RenderChart(chart(), PictureFormat::Png, size);
+    const auto bytes = RenderChart(chart(), writers::Format::Png, size);
     ASSERT_TRUE(bytes) << bytes.message();
     const QImage image = PngImage(*bytes);
     ASSERT_FALSE(image.isNull());
@@ -105,7 +105,7 @@ std::vector<SvgShape> Polylines(const std::string &svg, QString &viewBox)
 TEST_P(Pictures, SvgHasAViewBoxAndOnePolylinePerSeriesWithAllItsPoints)
 {
     const Chart idf = chart();
-    const auto bytes = RenderChart(idf, PictureFormat::Svg, QSize(900, 640));
+    const auto bytes = RenderChart(idf, writers::Format::Svg, QSize(900, 640));
     ASSERT_TRUE(bytes) << bytes.message();
     QString viewBox;
     const std::vector<SvgShape> polylines = Polylines(*bytes, viewBox);
@@ -124,7 +124,7 @@ TEST_P(Pictures, SvgHasAViewBoxAndOnePolylinePerSeriesWithAllItsPoints)
 TEST(Pictures, PdfIsOnePageOfThePictureSizeWithSearchableText)
 {
     const auto bytes =
-        RenderChart(IdfChart(YuexiuTable(), true), PictureFormat::Pdf, QSize(800, 600));
+        RenderChart(IdfChart(YuexiuTable(), true), writers::Format::Pdf, QSize(800, 600));
     ASSERT_TRUE(bytes) << bytes.message();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("curves.pdf"));
@@ -188,7 +188,7 @@ TEST(ChartLayout, IsTheMappingTheChartIsPaintedWith)
 {
     const Chart chart = Hyetograph();
     const QSize size(800, 500);
-    const auto bytes = RenderChart(chart, PictureFormat::Png, size);
+    const auto bytes = RenderChart(chart, writers::Format::Png, size);
     ASSERT_TRUE(bytes) << bytes.message();
     const QImage image = PngImage(*bytes);
     const ChartLayout layout(chart, QRectF(QPointF(0, 0), size));
