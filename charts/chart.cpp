@@ -1,342 +1,31 @@
+// The chart routine's painting: grid, series, axes, legend and title, in
+// the places ChartLayout gives them (chart_layout.cpp).
 #include "chart.h"
 
-#include "ticks.h"
+#include "chart_measure.h"
+#include "style.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <limits>
 
 namespace tavrelon::charts {
-namespace {
 
-// Lengths in pixels of the painter's coordinates.
-constexpr double Padding = 12;
-constexpr double Gap = 6;
-constexpr double TickLength = 5;
-constexpr double LineWidth = 2;
-constexpr double MarkerSize = 7;
-constexpr double MarkerSpacing = 64;
-constexpr double LegendSampleLength = 40;
-constexpr double BarShare = 0.8; // of the distance between neighbouring bars
-
-constexpr QRgb Ink = 0xff000000;
-constexpr QRgb MajorGrid = 0xffd0d0d0;
-constexpr QRgb MinorGrid = 0xffececec;
-
-enum class Marker { None, Circle, Square, Triangle, Diamond, Cross };
-
-// Colours apart in hue and in lightness, and each with its own pairing of
-// dash and marker, so the series stay apart on a greyscale print.
-struct SeriesStyle {
-    QRgb colour;
-    Qt::PenStyle dash;
-    Marker marker;
-};
-
-constexpr std::array<SeriesStyle, 12> SeriesStyles = {{
-    {0xff0072b2, Qt::SolidLine, Marker::Triangle},
-    {0xffd55e00, Qt::DashLine, Marker::Circle},
-    {0xff009e73, Qt::DotLine, Marker::Square},
-    {0xffcc79a7, Qt::DashDotLine, Marker::Triangle},
-    {0xffe69f00, Qt::SolidLine, Marker::Diamond},
-    {0xff56b4e9, Qt::DashDotDotLine, Marker::Cross},
-    {0xff000000, Qt::SolidLine, Marker::Circle},
-    {0xff8c564b, Qt::DotLine, Marker::Triangle},
-    {0xff7f7f7f, Qt::DashDotLine, Marker::Square},
-    {0xffb8860b, Qt::DashLine, Marker::Diamond},
-    {0xff6a3d9a, Qt::SolidLine, Marker::Square},
-    {0xff17808a, Qt::DashDotDotLine, Marker::Triangle},
-}};
-
-const SeriesStyle &StyleOf(std::size_t index)
-{
-    return SeriesStyles[index % SeriesStyles.size()];
-}
-
-// 微软雅黑 is what the forms ask for; the application substitutes a CJK face
-// installed here.
-QFont ChartFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-struct Fonts {
-    QFont title = ChartFont(17, true);
-    QFont axisTitle = ChartFont(14);
-    QFont tick = ChartFont(12);
-    QFont legend = ChartFont(13);
-};
-
-double TextWidth(const QFont &font, const QString &text)
-{
-    return QFontMetricsF(font).horizontalAdvance(text);
-}
-
-double TextHeight(const QFont &font)
-{
-    return QFontMetricsF(font).height();
-}
-
-double WidestTick(const QFont &font, const AxisLayout &axis)
-{
-    double widest = 0;
-    for (const auto &tick : axis.ticks)
-        widest = std::max(widest, TextWidth(font, tick.text));
-    return widest;
-}
-
-int LabelledTicks(const AxisLayout &axis)
-{
-    return static_cast<int>(std::count_if(axis.ticks.begin(), axis.ticks.end(),
-                                          [](const auto &tick) { return !tick.text.isEmpty(); }));
-}
-
-bool Plottable(double value, AxisScale scale)
-{
-    return std::isfinite(value) && (scale == AxisScale::Linear || value > 0);
-}
-
-bool OnSide(const Chart &chart, const Series &series, YAxisSide side)
-{
-    const YAxisSide actual = chart.y2 ? series.side : YAxisSide::Left;
-    return actual == side;
-}
-
-double SmallestStep(const std::vector<double> &sorted)
-{
-    double step = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 1; i < sorted.size(); ++i) {
-        if (sorted[i] > sorted[i - 1])
-            step = std::min(step, sorted[i] - sorted[i - 1]);
-    }
-    return step;
-}
-
-// The span of the data an axis shows; bars reach down to zero and, along x,
-// half a bar beyond the first and last point.
-std::optional<AxisRange> XExtent(const Chart &chart)
-{
-    std::optional<AxisRange> extent;
-    for (const Series &series : chart.series) {
-        std::vector<double> xs;
-        for (const QPointF &point : series.points) {
-            if (Plottable(point.x(), chart.x.scale))
-                xs.push_back(point.x());
-        }
-        if (xs.empty())
-            continue;
-        std::sort(xs.begin(), xs.end());
-        double low = xs.front();
-        double high = xs.back();
-        const double step = SmallestStep(xs);
-        if (series.kind == SeriesKind::Bars && std::isfinite(step) &&
-            chart.x.scale == AxisScale::Linear) {
-            low -= step / 2;
-            high += step / 2;
-        }
-        extent = extent ? AxisRange{std::min(extent->min, low), std::max(extent->max, high)}
-                        : AxisRange{low, high};
-    }
-    return extent;
-}
-
-std::optional<AxisRange> YExtent(const Chart &chart, const Axis &axis, YAxisSide side)
-{
-    std::optional<AxisRange> extent;
-    const auto include = [&](double value) {
-        extent = extent ? AxisRange{std::min(extent->min, value), std::max(extent->max, value)}
-                        : AxisRange{value, value};
-    };
-    for (const Series &series : chart.series) {
-        if (!OnSide(chart, series, side))
-            continue;
-        for (const QPointF &point : series.points) {
-            if (Plottable(point.y(), axis.scale) && Plottable(point.x(), chart.x.scale))
-                include(point.y());
-        }
-        if (series.kind == SeriesKind::Bars && axis.scale == AxisScale::Linear && extent)
-            include(0);
-    }
-    return extent;
-}
-
-AxisLayout LinearAxis(const Axis &axis, std::optional<AxisRange> extent, int maxLabels)
-{
-    AxisLayout layout;
-    const AxisRange wanted = axis.range.value_or(extent.value_or(AxisRange{0, 1}));
-    const LinearScale scale = NiceLinearScale(wanted.min, wanted.max, maxLabels);
-    layout.min = axis.range ? axis.range->min : scale.min;
-    layout.max = axis.range ? axis.range->max : scale.max;
-    const double slack = scale.step * 1e-9;
-    for (const double value : LinearTicks(scale)) {
-        if (value >= layout.min - slack && value <= layout.max + slack)
-            layout.ticks.push_back({value, QString::fromStdString(TickText(value, scale.step))});
-    }
-    return layout;
-}
-
-AxisLayout LogAxis(const Axis &axis, std::optional<AxisRange> extent, int maxLabels)
-{
-    AxisLayout layout;
-    layout.scale = AxisScale::Log;
-    if (axis.range) {
-        layout.min = axis.range->min;
-        layout.max = axis.range->max;
-    } else {
-        const AxisRange data = extent.value_or(AxisRange{1, 10});
-        const LogRange nice = NiceLogRange(data.min, data.max);
-        layout.min = nice.min;
-        layout.max = nice.max;
-    }
-    if (!(layout.max > layout.min)) {
-        layout.min /= 10;
-        layout.max *= 10;
-    }
-    for (const LogTick &tick : LogTicks(layout.min, layout.max, maxLabels)) {
-        layout.ticks.push_back(
-            {tick.value,
-             tick.labelled ? QString::fromStdString(TickText(tick.value, tick.value)) : QString()});
-    }
-    return layout;
-}
-
-AxisLayout BuildAxis(const Axis &axis, std::optional<AxisRange> extent, int maxLabels,
-                     double pixelAtMin, double pixelAtMax)
-{
-    AxisLayout layout = axis.scale == AxisScale::Log ? LogAxis(axis, extent, maxLabels)
-                                                     : LinearAxis(axis, extent, maxLabels);
-    layout.pixelAtMin = pixelAtMin;
-    layout.pixelAtMax = pixelAtMax;
-    return layout;
-}
-
-// As many labels as fit along a vertical axis of this length.
-int VerticalLabelRoom(double length, const QFont &font)
-{
-    return std::max(2, static_cast<int>(length / (TextHeight(font) * 2.2)));
-}
-
-// Fewer labels until the widest of them fits its share of the width.
-AxisLayout HorizontalAxis(const Axis &axis, std::optional<AxisRange> extent, double left,
-                          double right, const QFont &font)
-{
-    const double length = right - left;
-    int room = std::max(2, static_cast<int>(length / 50));
-    for (;;) {
-        AxisLayout layout = BuildAxis(axis, extent, room, left, right);
-        const double share = length / std::max(1, LabelledTicks(layout) - 1);
-        if (WidestTick(font, layout) + 2 * Gap <= share || room <= 2)
-            return layout;
-        --room;
-    }
-}
-
-double LegendWidth(const Chart &chart, const Fonts &fonts)
-{
-    if (chart.series.empty())
-        return 0;
-    double widest = 0;
-    for (const Series &series : chart.series)
-        widest = std::max(widest, TextWidth(fonts.legend, series.label));
-    return Gap + LegendSampleLength + Gap + widest + Gap;
-}
-
-double LegendRowHeight(const Fonts &fonts)
-{
-    return TextHeight(fonts.legend) * 1.3;
-}
-
-} // namespace
+using namespace style;
 
 QColor SeriesColour(std::size_t index)
 {
     return QColor::fromRgb(StyleOf(index).colour);
 }
 
-double AxisLayout::toPixel(double value) const
-{
-    const double share = scale == AxisScale::Log ? std::log10(value / min) / std::log10(max / min)
-                                                 : (value - min) / (max - min);
-    return pixelAtMin + share * (pixelAtMax - pixelAtMin);
-}
-
-double AxisLayout::toValue(double pixel) const
-{
-    const double share = (pixel - pixelAtMin) / (pixelAtMax - pixelAtMin);
-    return scale == AxisScale::Log ? min * std::pow(max / min, share) : min + share * (max - min);
-}
-
-ChartLayout::ChartLayout(const Chart &chart, const QRectF &area) : area_(area)
-{
-    const Fonts fonts;
-    const double tickHeight = TextHeight(fonts.tick);
-    const double axisTitleHeight = TextHeight(fonts.axisTitle);
-
-    double top = area.top() + Padding + tickHeight / 2;
-    if (!chart.title.isEmpty())
-        top += TextHeight(fonts.title) + Gap;
-    double bottom = area.bottom() - Padding - TickLength - Gap - tickHeight;
-    if (!chart.x.title.isEmpty())
-        bottom -= axisTitleHeight + Gap;
-
-    const int yRoom = VerticalLabelRoom(bottom - top, fonts.tick);
-    y_ = BuildAxis(chart.y, YExtent(chart, chart.y, YAxisSide::Left), yRoom, bottom, top);
-    double left = area.left() + Padding + WidestTick(fonts.tick, y_) + Gap + TickLength;
-    if (!chart.y.title.isEmpty())
-        left += axisTitleHeight + Gap;
-
-    double right = area.right() - Padding;
-    const double legendWidth = LegendWidth(chart, fonts);
-    right -= legendWidth;
-    if (chart.y2) {
-        y2_ = BuildAxis(*chart.y2, YExtent(chart, *chart.y2, YAxisSide::Right), yRoom, bottom, top);
-        right -= TickLength + Gap + WidestTick(fonts.tick, *y2_) + Gap;
-        if (!chart.y2->title.isEmpty())
-            right -= axisTitleHeight + Gap;
-    } else {
-        right -= Gap; // room for half of the last x label
-    }
-    right = std::max(right, left + 1);
-    bottom = std::max(bottom, top + 1);
-
-    x_ = HorizontalAxis(chart.x, XExtent(chart), left, right, fonts.tick);
-    plot_ = QRectF(QPointF(left, top), QPointF(right, bottom));
-    const double legendHeight =
-        static_cast<double>(chart.series.size()) * LegendRowHeight(fonts) + Gap;
-    legend_ = QRectF(area.right() - Padding - legendWidth + Gap, top, legendWidth - Gap,
-                     chart.series.empty() ? 0 : legendHeight);
-}
-
-const AxisLayout &ChartLayout::y(YAxisSide side) const
-{
-    return side == YAxisSide::Right && y2_ ? *y2_ : y_;
-}
-
-QPointF ChartLayout::toPixel(QPointF value, YAxisSide side) const
-{
-    return {x_.toPixel(value.x()), y(side).toPixel(value.y())};
-}
-
-QPointF ChartLayout::toValue(QPointF pixel, YAxisSide side) const
-{
-    return {x_.toValue(pixel.x()), y(side).toValue(pixel.y())};
-}
-
 namespace {
 
-QPen SeriesPen(const SeriesStyle &style)
+QPen SeriesPen(const SeriesStyle &look)
 {
-    QPen pen(QColor::fromRgb(style.colour), LineWidth, style.dash, Qt::FlatCap, Qt::RoundJoin);
+    QPen pen(QColor::fromRgb(look.colour), LineWidth, look.dash, Qt::FlatCap, Qt::RoundJoin);
     return pen;
 }
 
@@ -385,10 +74,10 @@ QPolygonF PixelPoints(const ChartLayout &layout, const Series &series, YAxisSide
 
 // Markers every MarkerSpacing pixels along x, each series starting at its
 // own offset so that neighbouring curves do not stack their markers.
-void DrawLineSeries(QPainter &painter, const QPolygonF &pixels, const SeriesStyle &style,
+void DrawLineSeries(QPainter &painter, const QPolygonF &pixels, const SeriesStyle &look,
                     std::size_t index, std::size_t count)
 {
-    painter.setPen(SeriesPen(style));
+    painter.setPen(SeriesPen(look));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(pixels);
     if (pixels.isEmpty())
@@ -398,14 +87,14 @@ void DrawLineSeries(QPainter &painter, const QPolygonF &pixels, const SeriesStyl
     double next = pixels.front().x() + offset;
     for (const QPointF &pixel : pixels) {
         if (pixel.x() >= next) {
-            DrawMarker(painter, style.marker, pixel, style.colour);
+            DrawMarker(painter, look.marker, pixel, look.colour);
             next = pixel.x() + MarkerSpacing;
         }
     }
 }
 
 void DrawBarSeries(QPainter &painter, const QPolygonF &pixels, const AxisLayout &y,
-                   const SeriesStyle &style)
+                   const SeriesStyle &look)
 {
     std::vector<double> xs;
     for (const QPointF &pixel : pixels)
@@ -414,9 +103,9 @@ void DrawBarSeries(QPainter &painter, const QPolygonF &pixels, const AxisLayout 
     const double step = SmallestStep(xs);
     const double width = std::isfinite(step) ? step * BarShare : 20;
     const double base = y.scale == AxisScale::Log ? y.pixelAtMin : y.toPixel(std::max(0.0, y.min));
-    QColor fill = QColor::fromRgb(style.colour);
-    fill.setAlphaF(0.55);
-    painter.setPen(QPen(QColor::fromRgb(style.colour), 1));
+    QColor fill = QColor::fromRgb(look.colour);
+    fill.setAlphaF(BarOpacity);
+    painter.setPen(QPen(QColor::fromRgb(look.colour), 1));
     painter.setBrush(fill);
     for (const QPointF &pixel : pixels)
         painter.drawRect(
@@ -545,21 +234,21 @@ void DrawLegend(QPainter &painter, const ChartLayout &layout, const Chart &chart
     painter.setFont(fonts.legend);
     const double rowHeight = LegendRowHeight(fonts);
     for (std::size_t i = 0; i < chart.series.size(); ++i) {
-        const SeriesStyle &style = StyleOf(i);
+        const SeriesStyle &look = StyleOf(i);
         const double y = box.top() + Gap / 2 + (static_cast<double>(i) + 0.5) * rowHeight;
         const QPointF from(box.left() + Gap, y);
         const QPointF to = from + QPointF(LegendSampleLength, 0);
         if (chart.series[i].kind == SeriesKind::Bars) {
-            QColor fill = QColor::fromRgb(style.colour);
-            fill.setAlphaF(0.55);
-            painter.setPen(QPen(QColor::fromRgb(style.colour), 1));
+            QColor fill = QColor::fromRgb(look.colour);
+            fill.setAlphaF(BarOpacity);
+            painter.setPen(QPen(QColor::fromRgb(look.colour), 1));
             painter.setBrush(fill);
             painter.drawRect(QRectF(from.x() + LegendSampleLength / 4, y - rowHeight / 3,
                                     LegendSampleLength / 2, rowHeight * 2 / 3));
         } else {
-            painter.setPen(SeriesPen(style));
+            painter.setPen(SeriesPen(look));
             painter.drawLine(from, to);
-            DrawMarker(painter, style.marker, (from + to) / 2, style.colour);
+            DrawMarker(painter, look.marker, (from + to) / 2, look.colour);
         }
         painter.setPen(QColor::fromRgb(Ink));
         painter.drawText(
@@ -584,12 +273,16 @@ void DrawTitle(QPainter &painter, const ChartLayout &layout, const Chart &chart,
 
 void DrawChart(QPainter &painter, const QRectF &area, const Chart &chart)
 {
+    DrawChart(painter, ChartLayout(chart, area), chart);
+}
+
+void DrawChart(QPainter &painter, const ChartLayout &layout, const Chart &chart)
+{
     const Fonts fonts;
-    const ChartLayout layout(chart, area);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(area, Qt::white);
+    painter.fillRect(layout.area(), Qt::white);
     DrawGrid(painter, layout);
     DrawSeries(painter, layout, chart);
     DrawAxes(painter, layout, chart, fonts);

@@ -62,12 +62,23 @@ struct AxisLayout {
     double toValue(double pixel) const;
 };
 
+// For a picture that draws beside the plot, as the gauge record's lanes
+// above it and their labels left of it: where the plot's top edge goes, and
+// the least room between the area's left edge and the plot.
+struct PlotPlacement {
+    double top;
+    double leastLeft;
+};
+
 // The geometry of a chart in an area: where the plot sits and how data maps
 // to pixels. A widget computes it for its own rectangle to hit-test the
 // pointer with exactly the mapping DrawChart painted with.
 class ChartLayout {
 public:
     ChartLayout(const Chart &chart, const QRectF &area);
+    // The area moves to give the plot its placement; ChartLayout(chart,
+    // area()) then lays the chart out the same.
+    ChartLayout(const Chart &chart, const QRectF &area, const PlotPlacement &placement);
 
     const QRectF &area() const { return area_; }
     const QRectF &plot() const { return plot_; }
@@ -80,6 +91,8 @@ public:
     QPointF toValue(QPointF pixel, YAxisSide side = YAxisSide::Left) const;
 
 private:
+    ChartLayout(const Chart &chart, const QRectF &area, std::optional<PlotPlacement> placement);
+
     QRectF area_;
     QRectF plot_;
     QRectF legend_;
@@ -94,5 +107,8 @@ QColor SeriesColour(std::size_t index);
 // Paints the whole chart (background, title, axes, series, legend) into
 // area, in the painter's current coordinates taken as pixels.
 void DrawChart(QPainter &painter, const QRectF &area, const Chart &chart);
+
+// The same into the layout's area, for a picture that has laid it out.
+void DrawChart(QPainter &painter, const ChartLayout &layout, const Chart &chart);
 
 } // namespace tavrelon::charts

@@ -1,5 +1,6 @@
 #include "idf_chart.h"
 #include "render.h"
+#include "style.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -30,7 +31,7 @@ constexpr double CellPadding = 3;
 constexpr double SectionGap = 8;
 constexpr int RowsPerBand = 5; // shaded in alternate bands of five minutes
 constexpr QRgb BandShade = 0xfff0f0f0;
-constexpr QRgb RuleInk = 0xff000000;
+constexpr QRgb RuleInk = style::Ink;
 
 // The curves are drawn at this size in chart pixels and scaled to the page
 // width, so their lettering matches the pictures.
@@ -41,12 +42,10 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// At 72 dpi points are device units.
 QFont PdfFont(double size, bool bold = false)
 {
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSizeF(size); // at 72 dpi points are device units
-    font.setBold(bold);
-    return font;
+    return style::PointFont(size, bold);
 }
 
 // The shortest text that reads back as the same duration: "5", "2.5".

@@ -211,5 +211,38 @@ TEST(ChartLayout, IsTheMappingTheChartIsPaintedWith)
     }
 }
 
+// A picture that draws beside the plot places it: its top where asked, at
+// least the room asked for left of it, and the area moved so that laying
+// the chart out in it again gives the same plot.
+TEST(ChartLayout, PlacesThePlotWhereAPictureAsks)
+{
+    EnsureGuiApplication(); // the layout measures text; nothing here renders first
+    const QRectF area(QPointF(20, 30), QSizeF(700, 450));
+    struct Case {
+        const char *name;
+        Chart chart;
+        PlotPlacement placement;
+    };
+    const Case cases[] = {
+        {"curves, room enough", IdfChart(YuexiuTable(), false), {120, 10}},
+        {"curves, labels wider than the ticks'", IdfChart(YuexiuTable(), true), {95.5, 140}},
+        {"storm, two axes", Hyetograph(), {60, 200}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double natural = ChartLayout(c.chart, area).plot().left() - area.left();
+        const ChartLayout placed(c.chart, area, c.placement);
+        EXPECT_NEAR(placed.plot().top(), c.placement.top, 1e-9);
+        EXPECT_NEAR(placed.plot().left() - area.left(), std::max(natural, c.placement.leastLeft),
+                    1e-9);
+        EXPECT_NEAR(placed.area().bottom(), area.bottom(), 1e-9);
+        EXPECT_NEAR(placed.area().right(), area.right(), 1e-9);
+        const ChartLayout again(c.chart, placed.area());
+        EXPECT_EQ(again.plot(), placed.plot());
+        EXPECT_EQ(again.x().ticks.size(), placed.x().ticks.size());
+        EXPECT_EQ(again.y().ticks.size(), placed.y().ticks.size());
+    }
+}
+
 } // namespace
 } // namespace tavrelon::charts

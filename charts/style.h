@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+
+// The look every chart shares (the curves, the storm, the gauge record):
+// one type face and its sizes, one set of spacings, one set of colours, and
+// the text measuring that places them.
+namespace tavrelon::charts::style {
+
+// Lengths in pixels of the painter's coordinates.
+inline constexpr double Padding = 12; // from the picture's edge
+inline constexpr double Gap = 6;      // between neighbouring things
+inline constexpr double TickLength = 5;
+inline constexpr double LineWidth = 2;
+inline constexpr double MarkerSize = 7;
+inline constexpr double MarkerSpacing = 64;
+inline constexpr double LegendSampleLength = 40;
+inline constexpr double BarShare = 0.8;    // of the distance between neighbouring bars
+inline constexpr double BarOpacity = 0.55; // of a bar's fill; its outline is opaque
+
+// Type sizes in pixels.
+inline constexpr double TitleSize = 17; // bold
+inline constexpr double AxisTitleSize = 14;
+inline constexpr double TickSize = 12;
+inline constexpr double LegendSize = 13;
+inline constexpr double NoteSize = 11;
+
+inline constexpr QRgb Ink = 0xff000000;
+inline constexpr QRgb Faint = 0xff707070; // what is missing or only remarked
+inline constexpr QRgb MajorGrid = 0xffd0d0d0;
+inline constexpr QRgb MinorGrid = 0xffececec;
+inline constexpr QRgb Track = 0xffe4e4e4;    // a lane's line, under its marker
+inline constexpr QRgb RowShade = 0xfff2f2f2; // every other row of a table
+
+enum class Marker { None, Circle, Square, Triangle, Diamond, Cross };
+
+// Colours apart in hue and in lightness, and each with its own pairing of
+// dash and marker, so the series stay apart on a greyscale print.
+struct SeriesStyle {
+    QRgb colour;
+    Qt::PenStyle dash;
+    Marker marker;
+};
+
+inline constexpr std::array<SeriesStyle, 12> SeriesStyles = {{
+    {0xff0072b2, Qt::SolidLine, Marker::Triangle},
+    {0xffd55e00, Qt::DashLine, Marker::Circle},
+    {0xff009e73, Qt::DotLine, Marker::Square},
+    {0xffcc79a7, Qt::DashDotLine, Marker::Triangle},
+    {0xffe69f00, Qt::SolidLine, Marker::Diamond},
+    {0xff56b4e9, Qt::DashDotDotLine, Marker::Cross},
+    {0xff000000, Qt::SolidLine, Marker::Circle},
+    {0xff8c564b, Qt::DotLine, Marker::Triangle},
+    {0xff7f7f7f, Qt::DashDotLine, Marker::Square},
+    {0xffb8860b, Qt::DashLine, Marker::Diamond},
+    {0xff6a3d9a, Qt::SolidLine, Marker::Square},
+    {0xff17808a, Qt::DashDotDotLine, Marker::Triangle},
+}};
+
+const SeriesStyle &StyleOf(std::size_t index);
+
+// 微软雅黑 is what the forms ask for; the application substitutes a CJK face
+// installed here. pixelSize is rounded to whole pixels.
+QFont Font(double pixelSize, bool bold = false);
+
+// The same face sized in points, for pages laid out in points.
+QFont PointFont(double points, bool bold = false);
+
+double TextWidth(const QFont &font, const QString &text);
+double TextHeight(const QFont &font);
+
+// The fonts of a chart's parts.
+struct Fonts {
+    QFont title = Font(TitleSize, true);
+    QFont axisTitle = Font(AxisTitleSize);
+    QFont tick = Font(TickSize);
+    QFont legend = Font(LegendSize);
+};
+
+} // namespace tavrelon::charts::style
