@@ -1,9 +1,7 @@
 #pragma once
 
-// Before any Qt header: Qt's "slots" macro would empty a member of the scan.
-#include "rain_series.h"
-
 #include "chart.h"
+#include "rain_series.h"
 #include "render.h"
 
 #include <QRectF>

@@ -421,4 +421,47 @@ std::vector<std::string> ExplainEvent(const RainEvent &event)
     return lines;
 }
 
+namespace {
+
+// At least a minute, so that an event without a step still divides.
+std::int64_t StepSeconds(const RainEvent &event)
+{
+    return std::max<std::int64_t>(event.stepMinutes, 1) * SecondsPerMinute;
+}
+
+// Rounds towards minus infinity: times before 1970 are negative.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+// Where the record's steps start within a step of the clock.
+std::int64_t Phase(const RainEvent &event)
+{
+    const std::int64_t step = StepSeconds(event);
+    const std::int64_t start = StepStart(event, event.first);
+    return start - FloorDiv(start, step) * step;
+}
+
+} // namespace
+
+std::int64_t StepStart(const RainEvent &event, std::int64_t readingTime)
+{
+    return event.label == DepthLabel::End ? readingTime - StepSeconds(event) : readingTime;
+}
+
+std::int64_t BinEdgeAtOrBefore(const RainEvent &event, std::int64_t time, int steps)
+{
+    const std::int64_t bin = StepSeconds(event) * steps;
+    const std::int64_t phase = Phase(event);
+    return phase + FloorDiv(time - phase, bin) * bin;
+}
+
+std::int64_t BinEdgeAtOrAfter(const RainEvent &event, std::int64_t time, int steps)
+{
+    const std::int64_t bin = StepSeconds(event) * steps;
+    const std::int64_t phase = Phase(event);
+    return phase - FloorDiv(phase - time, bin) * bin;
+}
+
 } // namespace tavrelon::design

@@ -154,4 +154,14 @@ std::string SeriesSummary(const RainEvent &event);
 // How the table's figures were found, one line each.
 std::vector<std::string> ExplainEvent(const RainEvent &event);
 
+// The start of the step a reading's depth fell in: a step before the
+// reading's time when depths are labelled at the end of their step.
+std::int64_t StepStart(const RainEvent &event, std::int64_t readingTime);
+
+// Bins of a number of the record's steps, to show a long record: they start
+// at round clock times (whole bins from 1970-01-01 00:00) moved onto the
+// record's steps. The bin edge at or before a time, and at or after it.
+std::int64_t BinEdgeAtOrBefore(const RainEvent &event, std::int64_t time, int steps);
+std::int64_t BinEdgeAtOrAfter(const RainEvent &event, std::int64_t time, int steps);
+
 } // namespace tavrelon::design

@@ -338,4 +338,39 @@ TEST(RainSeries, NamesTheStepAndDurationsInTheFrontEndsWords)
     }
 }
 
+// A reading's step starts a step before it when its depth is labelled at
+// the end; bins of several steps start at round clock times moved onto the
+// record's steps, before 1970 as after.
+TEST(RainSeries, BinsStartOnRoundTimesMovedOntoTheRecordsSteps)
+{
+    struct Case {
+        std::string_view first; // the record's first reading, 5-minute steps
+        DepthLabel label;
+        std::string_view stepStart; // of the first reading
+        std::string_view time;
+        int steps;
+        std::string_view before, after;
+    };
+    const Case cases[] = {
+        {"2026-06-01 08:03", DepthLabel::End, "2026-06-01 07:58", "2026-06-01 08:10", 6,
+         "2026-06-01 08:03", "2026-06-01 08:33"},
+        {"2026-06-01 08:03", DepthLabel::Start, "2026-06-01 08:03", "2026-06-01 08:33", 6,
+         "2026-06-01 08:33", "2026-06-01 08:33"},
+        {"2026-06-01 08:05", DepthLabel::End, "2026-06-01 08:00", "2026-06-02 13:00", 72,
+         "2026-06-02 12:00", "2026-06-02 18:00"},
+        {"1969-12-31 23:03", DepthLabel::End, "1969-12-31 22:58", "1969-12-31 23:10", 6,
+         "1969-12-31 23:03", "1969-12-31 23:33"},
+    };
+    for (const Case &c : cases) {
+        design::RainEvent event;
+        event.label = c.label;
+        event.stepMinutes = 5;
+        event.first = At(c.first);
+        SCOPED_TRACE(std::string(c.first) + " " + std::string(c.time));
+        EXPECT_EQ(design::StepStart(event, event.first), At(c.stepStart));
+        EXPECT_EQ(design::BinEdgeAtOrBefore(event, At(c.time), c.steps), At(c.before));
+        EXPECT_EQ(design::BinEdgeAtOrAfter(event, At(c.time), c.steps), At(c.after));
+    }
+}
+
 } // namespace
