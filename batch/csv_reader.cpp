@@ -276,7 +276,6 @@ void CsvReader::emitWithFault(RecordFault fault)
     resetParser();
     wholeField_[0] = recordText_;
     emit(wholeField_, fault);
-    afterCarriageReturn_ = false;
 }
 
 void CsvReader::onField(const void *data, std::size_t size)

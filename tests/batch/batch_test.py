@@ -316,6 +316,7 @@ for number, case in enumerate(CASES):
 # names the line it must: "" for a good row.
 HEAD, BAD = "district,P,t,note\n", "nowhere,2,5,x\n"
 BLOCK = 64 * 1024  # the pieces the reader is given
+MIB = 1024 * 1024  # the longest record, its line break included
 
 
 def line_ends(name, template, expected):
@@ -372,6 +373,11 @@ LINE_CASES = [
      across_block_edge(HEAD + 'FILL\r\nnowhere,2,5,a"b\r|\n\r\n' + BAD), ["", "3", "5"]),
     ("a record over 1 MiB, then a blank line",
      (HEAD + "nowhere,2,5," + "x" * (2 * 1024 * 1024) + "\n\n" + BAD).encode(), ["2", "4"]),
+    # The limit passed at the LF of a CRLF in a quoted field: the lines
+    # after it are counted on from that CRLF, once.
+    ("a record over 1 MiB whose limit falls on the LF of a CRLF",
+     (HEAD + 'nowhere,2,5,"' + "x" * (MIB - 1 - len('nowhere,2,5,"')) + '\r\nmore"\r\n' + BAD
+      ).encode(), ["2–3", "3", "4"]),
 ]
 
 

@@ -294,6 +294,7 @@ class Event(unittest.TestCase):
 # name faulty rows: every "@" is the next minute, "x" is no depth.
 HEAD, GOOD, BAD = "time,rain\n", "@,0\n", "@,x\n"
 BLOCK = 64 * 1024  # the pieces the reader is given
+MIB = 1024 * 1024  # the longest record, its line break included
 
 
 def stamped(text):
@@ -358,6 +359,11 @@ FAULTY_LINE_CASES = [
      across_block_edge(HEAD + 'FILL\r\n@,1"2\r|\n\r\n' + BAD), ["3", "5"]),
     ("a record over 1 MiB, then a blank line",
      stamped(HEAD + "@,0," + "x" * (2 * 1024 * 1024) + "\n\n" + BAD).encode(), ["2", "4"]),
+    # The limit passed at the LF of a CRLF in a quoted field: the lines
+    # after it are counted on from that CRLF, once.
+    ("a record over 1 MiB whose limit falls on the LF of a CRLF", stamped(
+        HEAD + '@,"' + "x" * (MIB - 1 - len(stamped('@,"'))) + '\r\nmore"\r\n' + BAD).encode(),
+     ["2–3", "3", "4"]),
 ]
 
 
