@@ -75,21 +75,21 @@ design::Outcome<design::SeriesOptions> ParseSeriesOptions(const EventOptions &op
     if (!options.durations.empty()) {
         const auto list = design::ParseNumberList(options.durations, "--durations");
         if (!list)
-            return design::Failure{list.message()};
+            return list.failure();
         for (const double d : *list) {
             const auto minutes = WholeMinutes(d, "--durations");
             if (!minutes)
-                return design::Failure{minutes.message()};
+                return minutes.failure();
             series.durations.push_back(*minutes);
         }
     }
     if (!options.step.empty()) {
         const auto step = design::ParseStrictNumber(options.step, "--step");
         if (!step)
-            return design::Failure{step.message()};
+            return step.failure();
         const auto minutes = WholeMinutes(*step, "--step");
         if (!minutes)
-            return design::Failure{minutes.message()};
+            return minutes.failure();
         series.stepMinutes = *minutes;
     }
     const auto label = std::find_if(std::begin(Labels), std::end(Labels),

@@ -36,19 +36,19 @@ design::Outcome<design::Storm> Build(const StormOptions &options)
 {
     const auto district = design::FindDistrict(options.district);
     if (!district)
-        return design::Failure{district.message()};
+        return district.failure();
     const auto P = design::ParseStrictNumber(options.period, "重现期 P");
     if (!P)
-        return design::Failure{P.message()};
+        return P.failure();
     const auto duration = design::ParseStrictNumber(options.duration, "降雨历时 T（--duration）");
     if (!duration)
-        return design::Failure{duration.message()};
+        return duration.failure();
     const auto step = design::ParseStrictNumber(options.step, "时间步长 Δt（--step）");
     if (!step)
-        return design::Failure{step.message()};
+        return step.failure();
     const auto peak = design::ParseStrictNumber(options.peak, "雨峰系数 r（--peak）");
     if (!peak)
-        return design::Failure{peak.message()};
+        return peak.failure();
     const auto pattern = design::ParseStormPattern(options.pattern);
     if (!pattern)
         return design::Failure{"--pattern：" + pattern.message()};

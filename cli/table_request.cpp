@@ -33,14 +33,14 @@ design::Outcome<std::vector<design::Table>> BuildTables(const TableRequest &requ
     if (request.periods) {
         auto parsed = design::ParseNumberList(*request.periods, "--periods");
         if (!parsed)
-            return design::Failure{parsed.message()};
+            return parsed.failure();
         periods = std::move(*parsed);
     }
     std::vector<double> durations;
     if (request.durations) {
         auto parsed = design::ParseNumberList(*request.durations, "--durations");
         if (!parsed)
-            return design::Failure{parsed.message()};
+            return parsed.failure();
         durations = std::move(*parsed);
     }
     std::vector<const design::District *> districts;

@@ -152,21 +152,26 @@ void StormTab::wireControls()
 
 design::Outcome<design::Storm> StormTab::chosenStorm() const
 {
-    const auto P = design::ParseStrictNumber(ToUtf8(periodEdit_->text()), "重现期 P");
+    const auto P =
+        design::ParseStrictNumber(ToUtf8(periodEdit_->text()), "重现期 P", design::Field::Period);
     if (!P)
-        return design::Failure{P.message()};
-    const auto T = design::ParseStrictNumber(ToUtf8(durationEdit_->text()), "降雨历时 T");
+        return P.failure();
+    const auto T = design::ParseStrictNumber(ToUtf8(durationEdit_->text()), "降雨历时 T",
+                                             design::Field::StormDuration);
     if (!T)
-        return design::Failure{T.message()};
-    const auto step = design::ParseStrictNumber(ToUtf8(stepEdit_->text()), "时段 Δt");
+        return T.failure();
+    const auto step =
+        design::ParseStrictNumber(ToUtf8(stepEdit_->text()), "时段 Δt", design::Field::StormStep);
     if (!step)
-        return design::Failure{step.message()};
+        return step.failure();
     if (peakEdit_->text().trimmed().isEmpty())
         return design::Failure{
-            "雨峰位置系数 r：请按当地降雨资料填写 0 至 1 之间的数，本程序不设默认值。"};
-    const auto r = design::ParseStrictNumber(ToUtf8(peakEdit_->text()), "雨峰位置系数 r");
+            "雨峰位置系数 r：请按当地降雨资料填写 0 至 1 之间的数，本程序不设默认值。",
+            design::Field::Peak};
+    const auto r =
+        design::ParseStrictNumber(ToUtf8(peakEdit_->text()), "雨峰位置系数 r", design::Field::Peak);
     if (!r)
-        return design::Failure{r.message()};
+        return r.failure();
     const design::StormInputs inputs{
         *P, *T, *step, *r, design::StormPatterns[std::size_t(patternBox_->currentIndex())].pattern};
     return design::BuildStorm(design::Districts[std::size_t(districtBox_->currentIndex())], inputs);

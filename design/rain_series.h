@@ -3,6 +3,7 @@
 #include "district.h"
 #include "outcome.h"
 #include "return_period.h"
+#include "timestamp.h"
 
 #include <array>
 #include <cstdint>
@@ -15,21 +16,6 @@
 // heaviest rain over any window of that length, and its return period.
 // Memory holds the longest window, not the record.
 namespace tavrelon::design {
-
-// A time as written, in seconds from 1970-01-01 00:00 of its own clock,
-// with the UTC offset it was written with, if any.
-struct Timestamp {
-    std::int64_t seconds = 0;
-    std::optional<int> offsetMinutes;
-};
-
-// "2026-06-01 08:05", "2026-06-01 08:05:00", "2026/6/1 8:05" (as Excel
-// writes it), ISO 8601 "2026-06-01T08:05:00+08:00" or with "Z"; fractions
-// of a second only when zero.
-Outcome<Timestamp> ParseTimestamp(std::string_view text);
-
-// "2026-06-01 08:05", with ":SS" when the seconds are not zero.
-std::string TimestampText(std::int64_t seconds);
 
 inline constexpr std::array<int, 11> StandardDurations = {5,  10, 15,  20,  30, 45,
                                                           60, 90, 120, 150, 180};

@@ -69,7 +69,7 @@ design::Outcome<Product> Produce(const Artifact &artifact, Format format,
             break;
         auto bytes = backends.render(artifact, format, options.size);
         if (!bytes)
-            return design::Failure{bytes.message()};
+            return bytes.failure();
         return Product(std::move(*bytes));
     }
     }
