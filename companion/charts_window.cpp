@@ -4,10 +4,27 @@
 #include "curves_tab.h"
 #include "storm_tab.h"
 
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 
 namespace tavrelon::companion {
+namespace {
+
+constexpr QSize PreferredSize(1200, 760);
+
+// The preferred size where the screen has room for it, else nine tenths of
+// what the screen has: at 150 % on a 1600 × 1000 screen the window must fit
+// its 1066 × 666 logical pixels, taskbar aside.
+QSize OpeningSize(const QScreen *screen)
+{
+    if (!screen)
+        return PreferredSize;
+    const QSize available = screen->availableGeometry().size() * 9 / 10;
+    return PreferredSize.boundedTo(available);
+}
+
+} // namespace
 
 ChartsWindow::ChartsWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -23,7 +40,7 @@ ChartsWindow::ChartsWindow(QWidget *parent) : QMainWindow(parent)
     tabs_->addTab(stormTab_, QStringLiteral("设计雨型"));
     setCentralWidget(tabs_);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    resize(1200, 760);
+    resize(OpeningSize(screen()));
 
     wireTabs();
     showCurrentStatus();

@@ -18,8 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +37,9 @@ constexpr std::array CurvesFormats = {writers::Format::Xlsx,     writers::Format
                                       writers::Format::Svg,      writers::Format::Png};
 
 constexpr int PeriodColumns = 3;
+
+// Long enough that "0" on the way to "0.5" is not taken for a choice.
+constexpr int TypingPauseMs = 400;
 
 QLineEdit *NumberEdit(const QString &name, const QString &text, QWidget *parent)
 {
@@ -58,8 +64,6 @@ CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
         districtBox_->addItem(ToQString(district.name));
     methodBox_ = new QComboBox(choices);
     methodBox_->setObjectName(QStringLiteral("MethodBox"));
-    for (const design::MethodInfo &method : design::Methods)
-        methodBox_->addItem(ToQString(method.label));
     auto *choicesForm = new QFormLayout(choices);
     choicesForm->addRow(QStringLiteral("行政区(&D)："), districtBox_);
     choicesForm->addRow(QStringLiteral("计算方法(&M)："), methodBox_);
@@ -100,6 +104,14 @@ CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
     titleLabel_ = new QLabel(this);
     titleLabel_->setObjectName(QStringLiteral("TitleLabel"));
     titleLabel_->setWordWrap(true);
+    problemLabel_ = new QLabel(this);
+    problemLabel_->setObjectName(QStringLiteral("ProblemLabel"));
+    problemLabel_->setWordWrap(true);
+    problemLabel_->setStyleSheet(QStringLiteral("color: #b00020;"));
+    problemLabel_->hide();
+    typingPause_ = new QTimer(this);
+    typingPause_->setSingleShot(true);
+    typingPause_->setInterval(TypingPauseMs);
     model_ = new CalculationTableModel(this);
     model_->setObjectName(QStringLiteral("TableModel"));
     tableView_ = new QTableView(this);
@@ -129,7 +141,9 @@ CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
         this);
     chartView_->setObjectName(QStringLiteral("ChartView"));
 
-    auto *controls = new QVBoxLayout;
+    auto *controlsPanel = new QWidget;
+    auto *controls = new QVBoxLayout(controlsPanel);
+    controls->setContentsMargins({});
     controls->addWidget(choices);
     controls->addWidget(periods);
     controls->addWidget(durations);
@@ -147,12 +161,26 @@ CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
     splitter->setChildrenCollapsible(false);
     auto *view = new QVBoxLayout;
     view->addWidget(titleLabel_);
+    view->addWidget(problemLabel_);
     view->addWidget(splitter, 1);
 
+    // On a small screen or at a large scale the controls scroll rather than
+    // push the buttons off the window.
+    auto *controlsArea = new QScrollArea(this);
+    controlsArea->setObjectName(QStringLiteral("ControlsArea"));
+    controlsArea->setWidget(controlsPanel);
+    controlsArea->setWidgetResizable(true);
+    controlsArea->setFrameShape(QFrame::NoFrame);
+    controlsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controlsArea->setMinimumWidth(controlsPanel->sizeHint().width() +
+                                  controlsArea->verticalScrollBar()->sizeHint().width());
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(controls);
+    layout->addWidget(controlsArea);
     layout->addLayout(view, 1);
+    exportButton_->setEnabled(false);
+    copyButton_->setEnabled(false);
 
+    fillMethodBox();
     fillPeriodBoxes();
     wireControls();
     refresh();
@@ -162,10 +190,16 @@ void CurvesTab::wireControls()
 {
     connect(districtBox_, &QComboBox::currentIndexChanged, this, &CurvesTab::districtBoxChanged);
     connect(methodBox_, &QComboBox::currentIndexChanged, this, &CurvesTab::refresh);
-    connect(otherPeriodsEdit_, &QLineEdit::textChanged, this, &CurvesTab::refresh);
-    connect(durationFromEdit_, &QLineEdit::textChanged, this, &CurvesTab::refresh);
-    connect(durationToEdit_, &QLineEdit::textChanged, this, &CurvesTab::refresh);
-    connect(durationStepEdit_, &QLineEdit::textChanged, this, &CurvesTab::refresh);
+    connect(typingPause_, &QTimer::timeout, this, &CurvesTab::refresh);
+    for (QLineEdit *edit :
+         {otherPeriodsEdit_, durationFromEdit_, durationToEdit_, durationStepEdit_}) {
+        connect(edit, &QLineEdit::textChanged, typingPause_, qOverload<>(&QTimer::start));
+        // Enter or leaving the field needs no pause.
+        connect(edit, &QLineEdit::editingFinished, this, [this] {
+            if (typingPause_->isActive())
+                refresh();
+        });
+    }
     connect(logAxesBox_, &QCheckBox::toggled, this, &CurvesTab::refresh);
     connect(exportButton_, &QPushButton::clicked, this, &CurvesTab::exportButtonClicked);
     connect(copyButton_, &QPushButton::clicked, this, &CurvesTab::copyButtonClicked);
@@ -210,8 +244,71 @@ void CurvesTab::fillPeriodBoxes()
 
 void CurvesTab::districtBoxChanged()
 {
+    fillMethodBox();
     fillPeriodBoxes();
     refresh();
+}
+
+// Only the methods the district has, 自动 first; the method chosen stays
+// when the new district has it too.
+void CurvesTab::fillMethodBox()
+{
+    const design::District &district = design::Districts[std::size_t(districtBox_->currentIndex())];
+    const QVariant chosen = methodBox_->currentData();
+    const QSignalBlocker quiet(methodBox_);
+    methodBox_->clear();
+    methodBox_->addItem(ToQString(design::MethodLabel(design::Method::Auto)),
+                        int(design::Method::Auto));
+    for (const design::Method method : design::MethodsOf(district))
+        methodBox_->addItem(ToQString(design::MethodLabel(method)), int(method));
+    methodBox_->setCurrentIndex(std::max(0, methodBox_->findData(chosen)));
+}
+
+QString CurvesTab::problem() const
+{
+    return problemLabel_->text();
+}
+
+bool CurvesTab::refreshPending() const
+{
+    return typingPause_->isActive();
+}
+
+QWidget *CurvesTab::fieldWidget(design::Field field) const
+{
+    switch (field) {
+    case design::Field::District:
+    case design::Field::Method:
+        return methodBox_;
+    case design::Field::DurationFrom:
+    case design::Field::Duration:
+    case design::Field::Durations:
+        return durationFromEdit_;
+    case design::Field::DurationTo:
+        return durationToEdit_;
+    case design::Field::DurationStep:
+        return durationStepEdit_;
+    default:
+        return otherPeriodsEdit_;
+    }
+}
+
+// The last good table and curves stay; the sentence goes beside them and
+// the field it concerns is marked, its tooltip saying why.
+void CurvesTab::showProblem(const design::Failure &failure)
+{
+    if (problemField_) {
+        problemField_->setStyleSheet({});
+        problemField_->setToolTip({});
+    }
+    problemField_ = nullptr;
+    problemLabel_->setText(ToQString(failure.message));
+    problemLabel_->setVisible(!failure.message.empty());
+    if (failure.message.empty())
+        return;
+    problemField_ = fieldWidget(failure.field);
+    problemField_->setStyleSheet(QStringLiteral("border: 1px solid #b00020;"));
+    problemField_->setToolTip(ToQString(failure.message));
 }
 
 design::Outcome<std::vector<double>> CurvesTab::chosenPeriods() const
@@ -221,13 +318,14 @@ design::Outcome<std::vector<double>> CurvesTab::chosenPeriods() const
         if (box->isChecked())
             periods.push_back(box->property("period").toDouble());
     if (!otherPeriodsEdit_->text().trimmed().isEmpty()) {
-        auto others = design::ParseNumberList(ToUtf8(otherPeriodsEdit_->text()), "其他重现期");
+        auto others = design::ParseNumberList(ToUtf8(otherPeriodsEdit_->text()), "其他重现期",
+                                              design::Field::Periods);
         if (!others)
             return others.failure();
         periods.insert(periods.end(), others->begin(), others->end());
     }
     if (periods.empty())
-        return design::Failure{"重现期 P：请至少选择一个重现期。"};
+        return design::Failure{"重现期 P：请至少选择一个重现期。", design::Field::Periods};
     std::sort(periods.begin(), periods.end());
     periods.erase(std::unique(periods.begin(), periods.end()), periods.end());
     return periods;
@@ -252,32 +350,28 @@ design::Outcome<std::vector<double>> CurvesTab::chosenDurations() const
 
 void CurvesTab::refresh()
 {
+    typingPause_->stop();
     const design::District &district = design::Districts[std::size_t(districtBox_->currentIndex())];
-    const design::Method method = design::Methods[std::size_t(methodBox_->currentIndex())].method;
-    const auto periods = chosenPeriods();
-    if (!periods)
-        return show(periods.failure());
-    const auto durations = chosenDurations();
-    if (!durations)
-        return show(durations.failure());
-    show(design::BuildTable(district, method, *periods, *durations));
+    const auto method = design::Method(methodBox_->currentData().toInt());
+    auto table = chosenPeriods().and_then([&](const std::vector<double> &periods) {
+        return chosenDurations().and_then([&](const std::vector<double> &durations) {
+            return design::BuildTable(district, method, periods, durations);
+        });
+    });
+    if (!table)
+        return showProblem(table.failure());
+    showProblem({});
+    show(std::move(*table));
 }
 
-void CurvesTab::show(design::Outcome<design::Table> table)
+void CurvesTab::show(design::Table table)
 {
-    if (table) {
-        titleLabel_->setText(ToQString(design::TableTitle(*table)));
-        status_ = ToQString(design::TableSource(*table));
-        chartView_->setChart(charts::IdfChart(*table, logAxesBox_->isChecked()));
-        model_->setTable(std::move(*table));
-    } else {
-        titleLabel_->clear();
-        status_ = ToQString(table.message());
-        chartView_->setChart(std::nullopt);
-        model_->setTable(std::nullopt);
-    }
-    exportButton_->setEnabled(bool(table));
-    copyButton_->setEnabled(bool(table));
+    titleLabel_->setText(ToQString(design::TableTitle(table)));
+    status_ = ToQString(design::TableSource(table));
+    chartView_->setChart(charts::IdfChart(table, logAxesBox_->isChecked()));
+    model_->setTable(std::move(table));
+    exportButton_->setEnabled(true);
+    copyButton_->setEnabled(true);
     emit statusChanged(status_);
 }
 

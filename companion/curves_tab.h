@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace tavrelon::companion {
 
@@ -27,9 +28,13 @@ class CurvesTab : public QWidget {
 public:
     explicit CurvesTab(QWidget *parent = nullptr);
 
-    // The library's message when the choices are refused, else the table's
-    // source.
+    // The source of the table shown.
     const QString &status() const { return status_; }
+    // The library's sentence on the choices, beside the field it concerns;
+    // empty while they give a table.
+    QString problem() const;
+    // Typing waits for a pause before the table follows.
+    bool refreshPending() const;
 
     QString defaultExportName() const;
     // Writes the view in the format the extension names; a failure shows
@@ -47,9 +52,12 @@ private:
 
     void wireControls();
     void fillPeriodBoxes();
+    void fillMethodBox();
+    QWidget *fieldWidget(design::Field field) const;
+    void showProblem(const design::Failure &failure);
     design::Outcome<std::vector<double>> chosenPeriods() const;
     design::Outcome<std::vector<double>> chosenDurations() const;
-    void show(design::Outcome<design::Table> table);
+    void show(design::Table table);
 
     QComboBox *districtBox_;
     QComboBox *methodBox_;
@@ -64,6 +72,9 @@ private:
     QPushButton *exportButton_;
     QPushButton *copyButton_;
     QLabel *titleLabel_;
+    QLabel *problemLabel_;
+    QWidget *problemField_ = nullptr;
+    QTimer *typingPause_;
     QTableView *tableView_;
     CalculationTableModel *model_;
     ChartView *chartView_;

@@ -18,6 +18,8 @@ REQUIRED_PACKAGES=(
     dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool binutils-mingw-w64-x86-64 python3
     # for the window tests on a real X server: a window manager and xprop
     openbox x11-utils
+    # Qt's own dialogs and context menus in Chinese
+    qt6-translations-l10n
     # GNU time, for the peak memory of a command in tests and benchmarks
     time
     # for the fuzz tests: clang with its libFuzzer runtime

@@ -5,6 +5,22 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+// Qt's own texts (the context menus of text boxes, the file dialogs'
+// buttons) in Chinese like the program's, whatever the system's language.
+void LoadQtTranslations(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+    else
+        delete translator;
+}
 
 void PrepareApplication(QApplication &app)
 {
@@ -17,4 +33,5 @@ void PrepareApplication(QApplication &app)
                                      QStringLiteral("Noto Sans CJK SC")};
     QFont::insertSubstitutions(QStringLiteral("微软雅黑"), substitutes);
     QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), substitutes);
+    LoadQtTranslations(app);
 }

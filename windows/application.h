@@ -3,5 +3,6 @@
 class QApplication;
 
 // What the program sets on the application before its first window: name,
-// version, icon and the substitutes for the forms' typeface.
+// version, icon, the substitutes for the forms' typeface, and Qt's Chinese
+// translations.
 void PrepareApplication(QApplication &app);

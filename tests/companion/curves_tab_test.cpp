@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
@@ -56,12 +57,15 @@ private:
                 const QString &others, const QString &from, const QString &to, const QString &step)
     {
         PickEntry(child<QComboBox>("DistrictBox"), district);
-        PickEntry(child<QComboBox>("MethodBox"), int(method));
+        auto *methods = child<QComboBox>("MethodBox");
+        PickEntry(methods, std::max(0, methods->findData(int(method))));
         keepPeriods(keep);
         Retype(child<QLineEdit>("OtherPeriodsEdit"), others);
         Retype(child<QLineEdit>("DurationFromEdit"), from);
         Retype(child<QLineEdit>("DurationToEdit"), to);
         Retype(child<QLineEdit>("DurationStepEdit"), step);
+        // The table follows the typing after a pause.
+        QTRY_VERIFY(!window_->curvesTab()->refreshPending());
     }
     static design::Table Default(std::size_t district)
     {
@@ -175,13 +179,14 @@ private slots:
                                              QStringLiteral(" 升/秒·公顷"));
     }
 
-    void refusedChoicesShowTheMessageAndNoTable_data()
+    void refusedChoicesKeepTheLastTableAndNameTheField_data()
     {
         QTest::addColumn<int>("district");
         QTest::addColumn<design::Method>("method");
         QTest::addColumn<QString>("others");
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("field");
         const std::vector<double> withFour = [] {
             auto periods = design::DefaultPeriods(design::Districts[0]);
             periods.push_back(4);
@@ -191,31 +196,95 @@ private slots:
             << 0 << design::Method::Single << "4"
             << "1"
             << ToQString(design::BuildTable(design::Districts[0], design::Method::Single, withFour)
-                             .message());
-        QTest::newRow("published table, a general-only district")
-            << 8 << design::Method::Table << ""
-            << "1"
-            << ToQString(design::BuildTable(design::Districts[8], design::Method::Table).message());
+                             .message())
+            << "OtherPeriodsEdit";
         QTest::newRow("letters among the periods")
             << 0 << design::Method::Auto << "3, x"
-            << "1" << ToQString(design::ParseNumberList("3, x", "其他重现期").message());
+            << "1" << ToQString(design::ParseNumberList("3, x", "其他重现期").message())
+            << "OtherPeriodsEdit";
         QTest::newRow("no step") << 0 << design::Method::Auto << ""
-                                 << "0" << QStringLiteral("历时步长：应大于 0 分钟。");
+                                 << "0" << QStringLiteral("历时步长：应大于 0 分钟。")
+                                 << "DurationStepEdit";
+        QTest::newRow("general formula below its rain") << 7 << design::Method::General << "0.1"
+                                                        << "1" <<
+            [] {
+                auto periods = design::DefaultPeriods(design::Districts[7]);
+                periods.insert(periods.begin(), 0.1);
+                return ToQString(
+                    design::BuildTable(design::Districts[7], design::Method::General, periods)
+                        .message());
+            }() << "OtherPeriodsEdit";
     }
-    void refusedChoicesShowTheMessageAndNoTable()
+    void refusedChoicesKeepTheLastTableAndNameTheField()
     {
         QFETCH(int, district);
         QFETCH(design::Method, method);
         QFETCH(QString, others);
         QFETCH(QString, step);
         QFETCH(QString, message);
-        QVERIFY(model()->rowCount() > 0);
+        QFETCH(QString, field);
+        choose(district, design::Method::Auto, {}, "", "1", "200", "1");
+        const int rows = model()->rowCount();
+        const QString source = status();
+        QVERIFY(rows > 0);
+        QVERIFY(window_->curvesTab()->problem().isEmpty());
         choose(district, method, {}, others, "1", "200", step);
-        QCOMPARE(status(), message);
-        QCOMPARE(model()->rowCount(), 0);
-        QVERIFY(!chart()->chart());
-        QVERIFY(!child<QPushButton>("ExportButton")->isEnabled());
-        QVERIFY(!child<QPushButton>("CopyButton")->isEnabled());
+        QCOMPARE(window_->curvesTab()->problem(), message);
+        QVERIFY(child<QLabel>("ProblemLabel")->isVisible());
+        QCOMPARE(child<QWidget>(field.toUtf8().constData())->toolTip(), message);
+        QCOMPARE(model()->rowCount(), rows);
+        QCOMPARE(status(), source);
+        QVERIFY(chart()->chart());
+        QVERIFY(child<QPushButton>("ExportButton")->isEnabled());
+        // Put right, the sentence and the mark go.
+        Retype(child<QLineEdit>("OtherPeriodsEdit"), "");
+        Retype(child<QLineEdit>("DurationStepEdit"), "1");
+        PickEntry(child<QComboBox>("MethodBox"), 0);
+        QTRY_VERIFY(!window_->curvesTab()->refreshPending());
+        QVERIFY(window_->curvesTab()->problem().isEmpty());
+        QVERIFY(child<QWidget>(field.toUtf8().constData())->toolTip().isEmpty());
+    }
+
+    // A district offers only its own methods; a choice it shares stays.
+    void methodBoxOffersTheDistrictsMethods()
+    {
+        auto *methods = child<QComboBox>("MethodBox");
+        PickEntry(methods, methods->findData(int(design::Method::General)));
+        PickEntry(child<QComboBox>("DistrictBox"), 8); // 黄埔区
+        QStringList offered;
+        for (int i = 0; i < methods->count(); ++i)
+            offered << methods->itemText(i);
+        QCOMPARE(offered, (QStringList{QStringLiteral("自动"), QStringLiteral("总公式")}));
+        QCOMPARE(methods->currentData().toInt(), int(design::Method::General));
+        PickEntry(child<QComboBox>("DistrictBox"), 0);
+        QCOMPARE(methods->count(), 5);
+        QCOMPARE(methods->currentData().toInt(), int(design::Method::General));
+    }
+
+    // Qt's own texts come in Chinese too.
+    void contextMenusAreChinese()
+    {
+        const std::unique_ptr<QMenu> menu(
+            child<QLineEdit>("OtherPeriodsEdit")->createStandardContextMenu());
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts << action->text();
+        QVERIFY2(texts.join(QLatin1Char(' ')).contains(QStringLiteral("粘贴")),
+                 qPrintable(texts.join(QLatin1Char(' '))));
+    }
+
+    // "0" on the way to "0.7": nothing happens until the typing pauses.
+    void typingWaitsForAPause()
+    {
+        auto *others = child<QLineEdit>("OtherPeriodsEdit");
+        const int columns = model()->columnCount();
+        TypeText(others, QStringLiteral("0"));
+        QVERIFY(window_->curvesTab()->refreshPending());
+        QVERIFY(window_->curvesTab()->problem().isEmpty());
+        TypeText(others, QStringLiteral(".7"));
+        QTRY_VERIFY(!window_->curvesTab()->refreshPending());
+        QVERIFY(window_->curvesTab()->problem().isEmpty());
+        QCOMPARE(model()->columnCount(), columns + 1);
     }
 
     void exportWritesEachFormat_data()
