@@ -1,14 +1,15 @@
 #include "numeric_text.h"
 
 #include <algorithm>
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <optional>
-#include <system_error>
 
 namespace tavrelon {
 namespace {
@@ -186,7 +187,7 @@ __extension__ typedef unsigned __int128 Wide;
 // The fifteen digits without a conversion to text, for 1e-4 <= |x| < 1e15,
 // where every double is m * 2^-s with s between 3 and 66: the exact product
 // m * 10^p fits in 128 bits, so the digits come from one shift, rounded to
-// nearest and ties to even, as to_chars rounds the exact value.
+// nearest and ties to even, as {fmt} rounds the exact value.
 std::optional<Scaled15> Scale15Exactly(double x)
 {
     const double magnitude = std::fabs(x);
@@ -243,10 +244,12 @@ Decimal15 ToDecimal15(double x)
 {
     if (const auto decimal = ToDecimal15Exactly(x))
         return *decimal;
+    // {fmt} rather than to_chars: not every standard library formats
+    // doubles, and {fmt}'s digits are the exact value's, correctly rounded.
     std::array<char, 32> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                         std::fabs(x), std::chars_format::scientific, 14);
-    (void)ec; // 32 bytes hold any double with 14 decimals in scientific form
+    // 32 bytes hold any double with 14 decimals in scientific form.
+    const char *const end =
+        fmt::format_to_n(buffer.data(), buffer.size(), "{:.14e}", std::fabs(x)).out;
     // "d.ddddddddddddddde+XX": the digit, the point, 14 digits, 'e', sign, exponent.
     Decimal15 decimal;
     decimal.digits[0] = buffer[0];
@@ -276,7 +279,7 @@ double ValueOf(const ScannedNumber &scanned)
         return 0.0;
     // Up to 2^53 as a whole number over 10^k, k <= 22: both are exact
     // doubles, and one division rounds their quotient correctly, as
-    // from_chars rounds the decimal (Clinger's fast path).
+    // fast_float rounds the decimal (Clinger's fast path).
     static constexpr std::array<double, 23> ExactPowersOfTen = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -286,21 +289,13 @@ double ValueOf(const ScannedNumber &scanned)
                              ExactPowersOfTen[static_cast<std::size_t>(scanned.decimals)];
         return scanned.ascii.front() == '-' ? -value : value;
     }
+    // fast_float rather than from_chars: not every standard library reads
+    // doubles. It rounds to nearest like from_chars, and a number too large
+    // or too small for a double reads as an infinity or a zero of its sign.
     const char *first = scanned.ascii.data();
-    const char *last = first + scanned.ascii.size();
-    const bool negative = *first == '-';
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: which one the digits before
-        // the point tell.
-        const std::string_view ascii = scanned.ascii;
-        const std::string_view integer = ascii.substr(0, ascii.find('.'));
-        const bool large = integer.find_first_of("123456789") != std::string_view::npos;
-        const double magnitude = large ? std::numeric_limits<double>::infinity() : 0.0;
-        return negative ? -magnitude : magnitude;
-    }
+    fast_float::from_chars(first, first + scanned.ascii.size(), value,
+                           fast_float::chars_format::fixed);
     return value;
 }
 

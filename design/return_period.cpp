@@ -6,8 +6,9 @@
 #include "sources.h"
 #include "storm.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace tavrelon::design {
@@ -136,13 +137,8 @@ ReturnPeriod FromIntervalLaws(const District &district, double t, double observe
     return period;
 }
 
-std::string Fixed(double x, int decimals)
-{
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
+// {fmt} rather than to_chars: not every standard library formats doubles.
+std::string Fixed(double x, int decimals) { return fmt::format("{:.{}f}", x, decimals); }
 
 std::string LawText(std::string_view name, const LogLaw &law)
 {

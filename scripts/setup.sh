@@ -24,6 +24,8 @@ REQUIRED_PACKAGES=(
     time
     # for the fuzz tests: clang with its libFuzzer runtime
     clang libclang-rt-14-dev
+    # the library's number texts: fast_float reads doubles, {fmt} writes them
+    libfast-float-dev libfmt-dev
 )
 
 say() { printf '==> %s\n' "$*"; }
