@@ -79,4 +79,11 @@ bool IntervalNoteApplies(Position district, Position interval);
 inline constexpr std::string_view IntervalNote =
     "注：参数 n 已按“穗水规字〔2018〕5号”附录Ⅰ内容予以修正。";
 
+// The period check's two messages: a P outside [0.25, 100], and one of the
+// group's fixed periods, which the single-period calculator serves.
+inline constexpr std::string_view IntervalRangeMessage =
+    "重现期区间应为 [0.25,100] ，请核实后重新输入！";
+inline constexpr std::string_view IntervalRedirectMessage =
+    "请通过本程序的“单一重现期公式”模块进行计算！即将为您启动该模块？";
+
 } // namespace tavrelon

@@ -33,10 +33,6 @@ constexpr ControlSpec Form4Controls[] = {
     {"List1", ControlKind::ListBox, "", TwipsRect(240, 2640, 6375, 2160), 10.5, false, false, 7},
 };
 
-const QString RangeMessage = QStringLiteral("重现期区间应为 [0.25,100] ，请核实后重新输入！");
-const QString RedirectMessage =
-    QStringLiteral("请通过本程序的“单一重现期公式”模块进行计算！即将为您启动该模块？");
-
 } // namespace
 
 Form4::Form4(QWidget *parent) : QWidget(parent)
@@ -97,12 +93,12 @@ Form4::Validation Form4::Text1_Validate()
         acceptedPeriodText_ = text;
         return Validation::Accepted;
     case Outcome::OutOfRange:
-        ShowNotice(this, RangeMessage, NoticeIcon::Exclamation);
+        ShowNotice(this, ToQString(tavrelon::IntervalRangeMessage), NoticeIcon::Exclamation);
         text1_->clear();
         list1_->clear();
         return Validation::Refused;
     case Outcome::FixedPeriod:
-        ShowNotice(this, RedirectMessage, NoticeIcon::Question);
+        ShowNotice(this, ToQString(tavrelon::IntervalRedirectMessage), NoticeIcon::Question);
         text1_->clear();
         list1_->clear();
         emit redirectedToSinglePeriod();

@@ -15,21 +15,9 @@ void ShowResultReport(QListWidget *list, const tavrelon::ResultReport &report)
 
 bool ShowInputFault(QWidget *parent, tavrelon::InputFault fault)
 {
-    QString text;
-    switch (fault) {
-    case tavrelon::InputFault::None:
+    if (fault == tavrelon::InputFault::None)
         return false;
-    case tavrelon::InputFault::PeriodNotPositive:
-        text = QStringLiteral("重现期应大于 0，请核实后重新输入！");
-        break;
-    case tavrelon::InputFault::PeriodTooLarge:
-        text = QStringLiteral("重现期超出公式适用范围，请核实后重新输入！");
-        break;
-    case tavrelon::InputFault::DurationOutsideFormula:
-        text = QStringLiteral("降雨历时超出公式适用范围，请核实后重新输入！");
-        break;
-    }
-    ShowNotice(parent, text, NoticeIcon::Exclamation);
+    ShowNotice(parent, ToQString(tavrelon::InputFaultMessage(fault)), NoticeIcon::Exclamation);
     return true;
 }
 
