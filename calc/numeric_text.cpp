@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <fast_float/fast_float.h>
-#include <fmt/format.h>
+#include <fmt/compile.h>
 
 #include <array>
 #include <charconv>
@@ -246,10 +246,11 @@ Decimal15 ToDecimal15(double x)
         return *decimal;
     // {fmt} rather than to_chars: not every standard library formats
     // doubles, and {fmt}'s digits are the exact value's, correctly rounded.
+    // The format compiled, so that only the formatting of a double is built.
     std::array<char, 32> buffer{};
     // 32 bytes hold any double with 14 decimals in scientific form.
     const char *const end =
-        fmt::format_to_n(buffer.data(), buffer.size(), "{:.14e}", std::fabs(x)).out;
+        fmt::format_to_n(buffer.data(), buffer.size(), FMT_COMPILE("{:.14e}"), std::fabs(x)).out;
     // "d.ddddddddddddddde+XX": the digit, the point, 14 digits, 'e', sign, exponent.
     Decimal15 decimal;
     decimal.digits[0] = buffer[0];
