@@ -26,6 +26,9 @@ REQUIRED_PACKAGES=(
     clang libclang-rt-14-dev
     # the library's number texts: fast_float reads doubles, {fmt} writes them
     libfast-float-dev libfmt-dev
+    # the browser edition: the library in WebAssembly, node with its npm for
+    # the page's tools (npm ci in web/), a browser for its tests
+    emscripten nodejs chromium
 )
 
 say() { printf '==> %s\n' "$*"; }

@@ -40,6 +40,13 @@ for file in usr/bin/tavrelon usr/bin/tavrelon-cli usr/share/man/man1/tavrelon-cl
     [ -e "$root/$file" ] || fail "$file is missing"
 done
 
+# The browser edition, when the web build made it before the package.
+page=$(sed -n 's/^TAVRELON_WEB_PAGE:FILEPATH=//p' "$build/CMakeCache.txt")
+if [ -n "$page" ] && [ -e "$page" ]; then
+    cmp -s "$page" "$root/usr/share/tavrelon/tavrelon.html" || fail "the package lacks the built tavrelon.html"
+    echo "tavrelon.html: in the package"
+fi
+
 grep -q '<binary>tavrelon-cli</binary>' "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metadata does not list tavrelon-cli"
 

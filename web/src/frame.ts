@@ -1,0 +1,160 @@
+// The page's frame, as the desktop's main window: the menu, and the
+// activation of each calculator and of the About information. A form is
+// created on its first activation and keeps its choices, texts and report
+// when another one is in front; activation puts the focus back where the
+// user left it in that form.
+import type { Choices, Library, Response } from './library';
+import type { MsgBox } from './msgbox';
+import type { Report } from './controls';
+
+export type Action =
+  | 'General_Formula'
+  | 'Single_Return_Period_Formula'
+  | 'Inquiry_Form'
+  | 'Interval_Formula'
+  | 'About';
+
+type MenuEntry =
+  | { action: Action; caption: string }
+  | { name: string; caption: string; items: MenuEntry[] };
+
+// The desktop's menu, item for item, named by its actions.
+const Menu: MenuEntry[] = [
+  {
+    name: 'Rainstorm_Intensity',
+    caption: '暴雨强度计算 | 查询',
+    items: [
+      { action: 'General_Formula', caption: '暴雨强度公式' },
+      {
+        name: 'Single_Return_Period',
+        caption: '单一重现期',
+        items: [
+          { action: 'Single_Return_Period_Formula', caption: '单一重现期暴雨强度公式' },
+          { action: 'Inquiry_Form', caption: '计算异常值查表' },
+        ],
+      },
+      { action: 'Interval_Formula', caption: '重现期区间暴雨强度公式' },
+    ],
+  },
+  { action: 'About', caption: '关于' },
+];
+
+export interface Context {
+  library: Library;
+  choices: Choices;
+  msgBox: MsgBox;
+  activate(action: Action): void;
+}
+
+export interface Form {
+  element: HTMLElement;
+  firstFocus: HTMLElement; // where the focus goes when the form first opens
+}
+
+export type FormFactory = (context: Context) => Form;
+
+// Where a response lands in a form; a response only names what it changes.
+export interface ResponseTargets {
+  report: Report;
+  periodText?: HTMLInputElement;
+  durationText?: HTMLInputElement;
+  interval?: HTMLSelectElement;
+}
+
+export async function applyResponse(context: Context, response: Response,
+                                    targets: ResponseTargets): Promise<void> {
+  if (response.report)
+    targets.report.show(response.report);
+  if (response.emptyPeriodText && targets.periodText)
+    targets.periodText.value = '';
+  if (response.emptyDurationText && targets.durationText)
+    targets.durationText.value = '';
+  if (response.interval !== null && targets.interval)
+    targets.interval.selectedIndex = response.interval;
+  if (response.notice)
+    await context.msgBox.show(context.library.noticeTitle, response.notice.text,
+                              response.notice.icon);
+  if (response.redirect)
+    context.activate('Single_Return_Period_Formula');
+}
+
+// A form's section: its caption as heading, then its controls.
+export function formSection(form: string, caption: string | null, grid: HTMLElement): HTMLElement {
+  const section = document.createElement('section');
+  section.className = 'form';
+  section.dataset.testid = form;
+  if (caption !== null) {
+    const heading = document.createElement('h2');
+    heading.id = `${form}-caption`;
+    heading.textContent = caption;
+    section.setAttribute('aria-labelledby', heading.id);
+    section.append(heading);
+  }
+  section.append(grid);
+  return section;
+}
+
+export class Frame {
+  private readonly forms = new Map<Action, Form>();
+  private readonly lastFocus = new Map<Action, HTMLElement>();
+  private readonly buttons = new Map<Action, HTMLButtonElement>();
+  private readonly context: Context;
+
+  constructor(private readonly workspace: HTMLElement, nav: HTMLElement,
+              private readonly factories: Record<Action, FormFactory>,
+              context: Omit<Context, 'activate'>) {
+    this.context = { ...context, activate: (action) => this.activate(action) };
+    nav.append(this.menuList(Menu));
+  }
+
+  // Creates the form on first use, else brings it back as it was.
+  activate(action: Action): void {
+    let form = this.forms.get(action);
+    if (!form) {
+      form = this.factories[action](this.context);
+      this.forms.set(action, form);
+      form.element.addEventListener('focusin', (event) => {
+        if (event.target instanceof HTMLElement)
+          this.lastFocus.set(action, event.target);
+      });
+      this.workspace.append(form.element);
+    }
+    for (const [other, each] of this.forms)
+      each.element.hidden = other !== action;
+    for (const [other, button] of this.buttons) {
+      if (other === action)
+        button.setAttribute('aria-current', 'page');
+      else
+        button.removeAttribute('aria-current');
+    }
+    const focus = this.lastFocus.get(action) ?? form.firstFocus;
+    focus.focus();
+    if (location.hash !== `#${action}`)
+      history.replaceState(null, '', `#${action}`);
+  }
+
+  private menuList(entries: MenuEntry[]): HTMLElement {
+    const list = document.createElement('ul');
+    for (const entry of entries) {
+      const item = document.createElement('li');
+      if ('action' in entry) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = entry.caption;
+        button.dataset.testid = entry.action;
+        button.addEventListener('click', () => this.activate(entry.action));
+        this.buttons.set(entry.action, button);
+        item.append(button);
+      } else {
+        item.className = 'menu-group';
+        item.dataset.testid = entry.name;
+        const caption = document.createElement('span');
+        caption.className = 'menu-caption';
+        caption.textContent = entry.caption;
+        item.append(caption, this.menuList(entry.items));
+      }
+      list.append(item);
+    }
+    return list;
+  }
+}

@@ -1,0 +1,39 @@
+// The page: the library loaded, the frame with its menu, and the
+// calculator the address names (#Interval_Formula …), else the general
+// formula, ready for input.
+import { createAboutForm } from './about';
+import { Frame, type Action, type FormFactory } from './frame';
+import { createGeneralForm } from './general';
+import { createIntervalForm } from './interval';
+import { loadLibrary } from './library';
+import { createLookupForm } from './lookup';
+import { MsgBox } from './msgbox';
+import { createSinglePeriodForm } from './single';
+
+const Forms: Record<Action, FormFactory> = {
+  General_Formula: createGeneralForm,
+  Single_Return_Period_Formula: createSinglePeriodForm,
+  Inquiry_Form: createLookupForm,
+  Interval_Formula: createIntervalForm,
+  About: createAboutForm,
+};
+
+function isAction(name: string): name is Action {
+  return Object.hasOwn(Forms, name);
+}
+
+async function start(): Promise<void> {
+  const library = await loadLibrary();
+  const workspace = document.getElementById('workspace');
+  const nav = document.getElementById('menu');
+  if (!workspace || !nav)
+    throw new Error('the page lacks its workspace or menu');
+  const frame = new Frame(workspace, nav, Forms,
+                          { library, choices: library.choices(), msgBox: new MsgBox() });
+  const named = decodeURIComponent(location.hash.slice(1));
+  frame.activate(isAction(named) ? named : 'General_Formula');
+  document.documentElement.dataset.ready = 'true';
+  performance.mark('tavrelon-ready');
+}
+
+void start();

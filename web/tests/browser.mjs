@@ -1,0 +1,57 @@
+// Debian's Chromium, headless, driven by playwright-core (no browser is
+// downloaded), and the page opened from disk. Every request the page makes
+// that is not for a file: or data: URL is refused and remembered, and so is
+// every console error (a refusal by the page's security policy is one).
+import { chromium } from 'playwright-core';
+import { pathToFileURL } from 'node:url';
+
+export const ChromiumPath = process.env.TAVRELON_CHROMIUM ?? '/usr/bin/chromium';
+
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: ChromiumPath,
+    headless: true,
+    // Chromium refuses its sandbox to root, as in containers and CI.
+    args: ['--no-sandbox'],
+  });
+}
+
+export function pageUrl(path, action) {
+  const url = pathToFileURL(path).href;
+  return action ? `${url}#${action}` : url;
+}
+
+// A context whose pages report what they asked of the network and what
+// went wrong in them.
+export async function guardedContext(browser, options) {
+  const context = await browser.newContext(options);
+  const trouble = { requests: [], errors: [] };
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (url.startsWith('file:') || url.startsWith('data:'))
+      return route.continue();
+    trouble.requests.push(url);
+    return route.abort();
+  });
+  context.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith('file:') && !url.startsWith('data:') && !trouble.requests.includes(url))
+      trouble.requests.push(url);
+  });
+  context.on('page', (page) => {
+    page.on('console', (message) => {
+      if (message.type() === 'error' || message.type() === 'warning')
+        trouble.errors.push(message.text());
+    });
+    page.on('pageerror', (error) => trouble.errors.push(error.message));
+  });
+  return { context, trouble };
+}
+
+// Opens the page and waits until its first calculator is ready for input.
+export async function openPage(context, path, action) {
+  const page = await context.newPage();
+  await page.goto(pageUrl(path, action));
+  await page.waitForSelector('html[data-ready]');
+  return page;
+}

@@ -1,0 +1,87 @@
+// The page's own logic, what is left of it after the library: the forms'
+// control lists and the layout and tab order built from them. Bundled from
+// the TypeScript sources by esbuild and run in Node, without a browser.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import * as esbuild from 'esbuild';
+import { readdirSync, readFileSync } from 'node:fs';
+
+const entry = `
+  export { Form2Controls } from './general';
+  export { Form3Controls } from './single';
+  export { Form4Controls } from './interval';
+  export { Form5Controls } from './lookup';
+  export { placement, inTabOrder, reportText } from './controls';
+`;
+const bundle = await esbuild.build({
+  stdin: { contents: entry, resolveDir: new URL('../src', import.meta.url).pathname, loader: 'ts' },
+  bundle: true, write: false, format: 'esm', platform: 'neutral', logLevel: 'error',
+  external: ['tavrelon-module'],
+});
+const page = await import(`data:text/javascript;base64,${Buffer.from(bundle.outputFiles[0].text).toString('base64')}`);
+
+const Forms = {
+  Form2: page.Form2Controls, Form3: page.Form3Controls,
+  Form4: page.Form4Controls, Form5: page.Form5Controls,
+};
+
+// The grid cells a control covers: columns label 1, field 2, unit 3,
+// side 4 on a wide screen; on a narrow one the side goes across.
+function cells(spec, narrow) {
+  const { row, narrowRow } = page.placement(spec);
+  const across = narrow ? [1, 2, 3] : [1, 2, 3, 4];
+  const columns = {
+    label: [1], field: [2], unit: [3], side: narrow ? across : [4],
+    action: [1, 2, 3], all: across,
+  }[spec.column];
+  const rows = narrow ? [narrowRow]
+                      : Array.from({ length: spec.rows ?? 1 }, (_, i) => row + i);
+  return rows.flatMap((r) => columns.map((c) => `${r}:${c}`));
+}
+
+test('no two controls of a form share a place, on a wide or a narrow screen', () => {
+  for (const [form, specs] of Object.entries(Forms)) {
+    for (const narrow of [false, true]) {
+      const taken = new Map();
+      for (const spec of specs) {
+        for (const cell of cells(spec, narrow)) {
+          assert.equal(taken.get(cell), undefined,
+                       `${form} ${narrow ? 'narrow' : 'wide'}: ${spec.id} on ${taken.get(cell)}`);
+          taken.set(cell, spec.id);
+        }
+      }
+    }
+  }
+});
+
+test('on a narrow screen the note comes first and the rows keep their order', () => {
+  for (const [form, specs] of Object.entries(Forms)) {
+    const rows = specs.filter((spec) => spec.kind !== 'note')
+      .map((spec) => [spec.row, page.placement(spec).narrowRow]);
+    for (const [a, narrowA] of rows)
+      for (const [b, narrowB] of rows)
+        assert.equal(Math.sign(a - b), Math.sign(narrowA - narrowB), form);
+    const note = specs.find((spec) => spec.kind === 'note');
+    assert.ok(rows.every(([, narrow]) => narrow > page.placement(note).narrowRow), form);
+  }
+});
+
+test("the DOM follows the tab indices, whatever the list's order", () => {
+  const order = page.inTabOrder(page.Form4Controls).map((spec) => spec.id);
+  assert.deepEqual(order.filter((name) => /^(Combo|Text|Command|List)/.test(name)),
+                   ['Combo1', 'Text1', 'Command1', 'List1', 'Combo2', 'Text2']);
+});
+
+test('the copied report is its lines, one per line', () => {
+  assert.equal(page.reportText(['〔计算条件〕', '', '在上述条件下，']), '〔计算条件〕\n\n在上述条件下，');
+});
+
+// Typed texts and the library's sentences reach the page as text only.
+test('the page writes no markup from strings', () => {
+  const sources = new URL('../src/', import.meta.url);
+  for (const name of readdirSync(sources).filter((file) => file.endsWith('.ts'))) {
+    const text = readFileSync(new URL(name, sources), 'utf8');
+    assert.doesNotMatch(text, /innerHTML|outerHTML|insertAdjacentHTML|document\.write|eval\(|new Function/,
+                        name);
+  }
+});
