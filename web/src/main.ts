@@ -5,7 +5,7 @@ import { createAboutForm } from './about';
 import { Frame, type Action, type FormFactory } from './frame';
 import { createGeneralForm } from './general';
 import { createIntervalForm } from './interval';
-import { loadLibrary } from './library';
+import { loadLibrary, type Library } from './library';
 import { createLookupForm } from './lookup';
 import { MsgBox } from './msgbox';
 import { createSinglePeriodForm } from './single';
@@ -34,6 +34,20 @@ async function start(): Promise<void> {
   frame.activate(isAction(named) ? named : 'General_Formula');
   document.documentElement.dataset.ready = 'true';
   performance.mark('tavrelon-ready');
+  setTimeout(() => warmUp(library), 0);
+}
+
+// The browser compiles a WebAssembly function when it is first called: one
+// press of each kind, answered into nowhere once the page is up, keeps that
+// out of the user's first press.
+function warmUp(library: Library): void {
+  library.pressGeneral(0, '2', '5');
+  const chosen = new library.ChosenCalculator(library.ChosenCalculatorKind.SinglePeriod);
+  chosen.press(0, 0, 0);
+  chosen.delete();
+  const interval = new library.IntervalCalculator();
+  interval.press(0, '0.8', '15');
+  interval.delete();
 }
 
 void start();
