@@ -13,7 +13,7 @@ export function createAboutForm(context: Context): Form {
       id: `Label${4 + i}`, kind: 'paragraph', text, row: 4 + i, column: 'all', tabIndex: 3 + i,
     })),
   ];
-  const controls = new Controls('Form1', specs);
+  const controls = new Controls('Form1', specs, context.choices);
   const heading = controls.label('Label2');
   heading.tabIndex = -1; // the focus goes here, for a screen reader to start from
   const section = formSection('Form1', null, controls.grid);

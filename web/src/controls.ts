@@ -1,8 +1,10 @@
 // A calculator is described as a list of its controls, as the desktop
 // windows are (windows/form2.cpp …): each control's name, kind, caption,
-// place and tab index. The DOM is built from that list alone, so a form
-// reads one-to-one against what it shows and its test ids come from one
-// place: "<form>-<control>", Form2-Combo1, Form4-Command1, …
+// entries, place and tab index. The DOM is built from that list alone, so
+// a form reads one-to-one against what it shows and its test ids come from
+// one place: "<form>-<control>", Form2-Combo1, Form4-Command1, …
+import type { Choices } from './library';
+
 // A label names a field; a note is the red remark beside the fields; a
 // heading and a paragraph are the About information's texts.
 export type ControlKind =
@@ -13,9 +15,14 @@ export type ControlKind =
 // across. Narrow screens put the note first and keep the rows in order.
 export type Column = 'label' | 'field' | 'unit' | 'side' | 'action' | 'all';
 
+// The entries of a choice box: one of the library's lists, or the periods,
+// which the form fills for the district chosen.
+export type ChoiceList = keyof Choices | 'periods';
+
 export interface ControlSpec {
   id: string; // the desktop control's name
   kind: ControlKind;
+  options?: ChoiceList; // a choice box's entries
   text?: string; // the caption of a label, note, heading, paragraph or button
   for?: string; // the control a label names
   row: number;
@@ -136,7 +143,8 @@ export class Controls {
   private readonly reports = new Map<string, Report>();
   readonly grid: HTMLElement;
 
-  constructor(readonly form: string, specs: readonly ControlSpec[]) {
+  // Choice boxes get their entries from choices, the first selected.
+  constructor(readonly form: string, specs: readonly ControlSpec[], choices: Choices) {
     this.grid = document.createElement('div');
     this.grid.className = 'form-grid';
     for (const spec of inTabOrder(specs)) {
@@ -147,6 +155,8 @@ export class Controls {
       element.style.setProperty('--narrow-row', String(narrowRow));
       if (spec.rows)
         element.style.setProperty('--rows', String(spec.rows));
+      if (spec.options && spec.options !== 'periods' && element instanceof HTMLSelectElement)
+        fillChoices(element, choices[spec.options]);
       this.grid.append(element);
     }
   }

@@ -1,11 +1,11 @@
 // The general formula (the desktop's Form2): any of the eleven districts,
 // return period and duration typed in.
-import { Controls, fillChoices, type ControlSpec } from './controls';
+import { Controls, type ControlSpec } from './controls';
 import { applyResponse, formSection, type Context, type Form } from './frame';
 
 export const Form2Controls: readonly ControlSpec[] = [
   { id: 'Label1', kind: 'label', text: '选择地区：', for: 'Combo1', row: 1, column: 'label', tabIndex: 0 },
-  { id: 'Combo1', kind: 'choice', row: 1, column: 'field', tabIndex: 1 },
+  { id: 'Combo1', kind: 'choice', options: 'elevenDistricts', row: 1, column: 'field', tabIndex: 1 },
   { id: 'Label2', kind: 'label', text: '重 现 期 ：', for: 'Text1', row: 2, column: 'label', tabIndex: 2 },
   { id: 'Text1', kind: 'text', row: 2, column: 'field', tabIndex: 3 },
   { id: 'Label3', kind: 'label', text: '年', for: 'Text1', row: 2, column: 'unit', tabIndex: 4 },
@@ -21,13 +21,12 @@ export const Form2Controls: readonly ControlSpec[] = [
 ];
 
 export function createGeneralForm(context: Context): Form {
-  const controls = new Controls('Form2', Form2Controls);
+  const controls = new Controls('Form2', Form2Controls, context.choices);
   const combo1 = controls.choice('Combo1');
   const text1 = controls.text('Text1');
   const text2 = controls.text('Text2');
   const list1 = controls.report('List1');
 
-  fillChoices(combo1, context.choices.elevenDistricts);
   controls.button('Command1').addEventListener('click', () => {
     const response = context.library.pressGeneral(combo1.selectedIndex, text1.value, text2.value);
     void applyResponse(context, response, { report: list1 });

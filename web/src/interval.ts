@@ -2,16 +2,16 @@
 // fixed periods. The library checks P when the focus leaves its box for
 // another control of the form, and answers with the interval, or with a
 // message and, for a fixed period, the single-period calculator.
-import { Controls, fillChoices, type ControlSpec } from './controls';
+import { Controls, type ControlSpec } from './controls';
 import { applyResponse, formSection, type Context, type Form } from './frame';
 
 // The interval box is disabled, so Tab goes Combo1, Text1, Command1, List1,
 // Text2, as on the desktop.
 export const Form4Controls: readonly ControlSpec[] = [
   { id: 'Label1', kind: 'label', text: '选择地区：', for: 'Combo1', row: 1, column: 'label', tabIndex: 0 },
-  { id: 'Combo1', kind: 'choice', row: 1, column: 'field', tabIndex: 1 },
+  { id: 'Combo1', kind: 'choice', options: 'eightDistricts', row: 1, column: 'field', tabIndex: 1 },
   { id: 'Label2', kind: 'label', text: '重现区间：', for: 'Combo2', row: 2, column: 'label', tabIndex: 2 },
-  { id: 'Combo2', kind: 'choice', row: 2, column: 'field', tabIndex: 8 },
+  { id: 'Combo2', kind: 'choice', options: 'intervals', row: 2, column: 'field', tabIndex: 8 },
   { id: 'Label4', kind: 'label', text: '重 现 期 ：', for: 'Text1', row: 3, column: 'label', tabIndex: 4 },
   { id: 'Text1', kind: 'text', row: 3, column: 'field', tabIndex: 3 },
   { id: 'Label5', kind: 'label', text: '年', for: 'Text1', row: 3, column: 'unit', tabIndex: 5 },
@@ -27,7 +27,7 @@ export const Form4Controls: readonly ControlSpec[] = [
 ];
 
 export function createIntervalForm(context: Context): Form {
-  const controls = new Controls('Form4', Form4Controls);
+  const controls = new Controls('Form4', Form4Controls, context.choices);
   const combo1 = controls.choice('Combo1');
   const combo2 = controls.choice('Combo2');
   const text1 = controls.text('Text1');
@@ -37,8 +37,7 @@ export function createIntervalForm(context: Context): Form {
   const targets = { report: list1, periodText: text1, durationText: text2, interval: combo2 };
   const section = formSection('Form4', '重现期区间暴雨强度公式', controls.grid);
 
-  fillChoices(combo1, context.choices.eightDistricts);
-  fillChoices(combo2, context.choices.intervals, calculator.interval());
+  combo2.selectedIndex = calculator.interval();
   combo2.disabled = true;
   combo1.addEventListener('change', () => {
     void applyResponse(context, calculator.pickDistrict(), targets);
