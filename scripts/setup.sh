@@ -39,6 +39,9 @@ install_missing_packages() {
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
     done
+    # Debian's own nodejs comes without npm, which is then a package of its
+    # own; a nodejs that brings npm (as NodeSource's does) needs none.
+    command -v npm >/dev/null || missing+=(npm)
     if [ ${#missing[@]} -eq 0 ]; then
         say "All required packages are installed."
         return
