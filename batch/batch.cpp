@@ -225,7 +225,7 @@ private:
                 out_ += ',';
             AppendCsvField(out_, record.fields[i]);
         }
-        for (std::string_view name : AddedColumns) {
+        for (std::string_view name : header_->chinese ? AddedChineseColumns : AddedColumns) {
             out_ += ',';
             out_ += name;
         }
@@ -276,7 +276,8 @@ private:
         if (result) {
             out_ += result->q.text;
             out_ += ',';
-            out_ += design::MethodName(result->q.method);
+            out_ += header_->chinese ? design::MethodLabel(result->q.method)
+                                     : design::MethodName(result->q.method);
             out_ += ',';
             out_ += result->flow;
             out_ += ',';

@@ -70,7 +70,11 @@ BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &op
 // end calls it.
 std::string SummaryLine(const BatchReport &report, std::string_view stopOption);
 
-// The columns appended to every row, after the input's own.
+// The columns appended to every row, after the input's own: in English,
+// or in Chinese with units where the header names a column in Chinese (the
+// method column then holds the methods' Chinese labels).
 inline constexpr std::array<std::string_view, 4> AddedColumns = {"q", "method", "Q", "error"};
+inline constexpr std::array<std::string_view, 4> AddedChineseColumns = {
+    "暴雨强度q（升/秒·公顷）", "方法", "设计流量Q（升/秒）", "错误"};
 
 } // namespace tavrelon::batch

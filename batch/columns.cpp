@@ -108,6 +108,10 @@ design::Outcome<ColumnMap> MapColumns(std::span<const std::string_view> header)
         const auto column = ColumnNamed(header[i]);
         if (!column)
             continue;
+        // The accepted names are ASCII or Chinese.
+        map.chinese = map.chinese || std::any_of(header[i].begin(), header[i].end(), [](char c) {
+                          return static_cast<unsigned char>(c) >= 0x80;
+                      });
         auto &at = map.at[static_cast<std::size_t>(*column)];
         if (at)
             return design::Failure{"表头：" + Ordinal(*at) + Quoted(header[*at]) + "与" +

@@ -38,6 +38,7 @@ const ColumnInfo &InfoOf(Column column);
 struct ColumnMap {
     std::array<std::optional<std::size_t>, Columns.size()> at;
     std::size_t width = 0;
+    bool chinese = false; // some column found by its Chinese name
 
     std::optional<std::size_t> operator[](Column column) const
     {

@@ -24,6 +24,10 @@ from decimal import ROUND_HALF_UP, Decimal
 CLI = sys.argv.pop(1)
 csv.field_size_limit(sys.maxsize)  # a too long record comes back whole, up to 1 MiB
 ADDED = ["q", "method", "Q", "error"]
+# Where the header names a column in Chinese, so are the added ones, and the
+# method column holds the methods' labels.
+ADDED_CHINESE = ["暴雨强度q（升/秒·公顷）", "方法", "设计流量Q（升/秒）", "错误"]
+METHOD_LABELS = {"按公布图表": "table", "单一重现期公式": "single", "重现期区间公式": "interval", "总公式": "general"}
 METHODS = {"auto", "table", "single", "interval", "general"}
 
 
@@ -50,6 +54,11 @@ ALIASES = {
     "district": ("district", "地区"), "P": ("p", "重现期"), "t": ("t", "降雨历时", "历时"),
     "method": ("method", "方法"), "psi": ("psi", "径流系数"), "area": ("area", "汇水面积"),
 }
+
+
+def named_in_chinese(header):
+    return any(not name.isascii() for name in header
+               if name.strip(" \t\u3000").lower() in {n for names in ALIASES.values() for n in names})
 
 
 def column_map(header):
@@ -165,6 +174,18 @@ CASES = [
         "越秀区,2,5.5",
         "越秀,１０,3"),
         [Ok("table"), Ok("table"), Ok(), Ok("general"), Ok("interval"), Ok("single"), Ok()]),
+    Case("the general formula below its rain: no design intensity", lines(
+        "district,P,t,psi,area",
+        "黄埔区,0.1,105.48,,",
+        "黄埔区,0.1224,105.48,,",
+        "花都区,0.1,5,0.5,1"),
+        [Err(2, "雨强为 -6.784 升/秒·公顷，不大于 0", "重现期应不小于 0.1224 年"), Ok("general"),
+         Err(4, "重现期应不小于 0.1794 年")]),
+    Case("one column named in Chinese: the added ones are Chinese too", lines(
+        "地区,P,t",
+        "越秀区,2,5",
+        "番禺区,2,5"),
+        [Ok("table"), Ok("general")]),
     Case("Chinese header in another order, extra columns, ψ and F", lines(
         "编号,降雨历时,备注,地区,重现期,径流系数,汇水面积",
         'W1,10,"干管, 起点",天河区,5,0.9,2.5',
@@ -264,7 +285,8 @@ class BatchTable(unittest.TestCase):
         out = read_rows(result.stdout)
         records = input_records(case.data, case.encoding)
         header = records[0]
-        self.assertEqual(out[0], header + ADDED)
+        chinese = named_in_chinese(header)
+        self.assertEqual(out[0], header + (ADDED_CHINESE if chinese else ADDED))
         width = len(header)
         columns = column_map(header)
         self.assertEqual(len(out) - 1, len(case.rows))
@@ -282,6 +304,9 @@ class BatchTable(unittest.TestCase):
                     self.assertIn(fragment, error, where)
                 continue
             self.assertEqual(error, "", where)
+            if chinese:
+                self.assertIn(method, METHOD_LABELS, where)
+                method = METHOD_LABELS[method]
             self.assertIn(method, METHODS - {"auto"}, where)
             if expected.method:
                 self.assertEqual(method, expected.method, where)
@@ -391,7 +416,7 @@ class LineNumbers(unittest.TestCase):
                 result = run(["batch", f.name])
                 self.assertEqual(result.returncode, 3, result.stderr.decode())
                 out = read_rows(result.stdout)
-                error = out[0].index("error")
+                error = len(out[0]) - 1  # the last added column, in English or Chinese
                 lines = [row[error].split("：", 1)[0] for row in out[1:]]
                 self.assertEqual(lines, [f"第 {line} 行" if line else "" for line in expected])
 
