@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace tavrelon::design {
@@ -100,7 +100,9 @@ std::optional<IntervalParameters> IntervalParametersOf(Position district, Positi
     };
     constexpr std::size_t Entries = 256;
     thread_local std::array<Entry, Entries> cache;
-    const auto bits = std::bit_cast<std::uint64_t>(P);
+    // memcpy, not std::bit_cast: emscripten's libc++ has none.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &P, sizeof bits);
     const std::size_t slot =
         static_cast<std::size_t>((bits ^ (bits >> 29) ^ (bits >> 43)) * 31 + district) % Entries;
     Entry &entry = cache[slot];
