@@ -1,249 +1,322 @@
 #include "csv_reader.h"
 
-#include <csv.h>
-
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace tavrelon::batch {
 namespace {
 
-// Blanks are part of a field: a field comes back exactly as it was written.
-int NeverBlank(unsigned char)
+// Where the run of text from `from` up to `to` meets one of the bytes that
+// end it in a state; `to` if none does. Eight bytes at a time: all the
+// bytes that end a run are below Below, so a word with no byte below it is
+// passed at once; a byte below it that is not one of them (a blank, a tab)
+// is passed alone.
+template <char... Stops> std::size_t RunEnd(std::string_view text, std::size_t from, std::size_t to)
 {
-    return 0;
-}
-
-// The next LF or CR from a position on, by memchr. The next LF is kept
-// between calls, so text with CR alone as line breaks is not searched for
-// an LF again and again.
-class LineBreaks {
-public:
-    explicit LineBreaks(std::string_view text) : text_(text) {}
-
-    std::size_t next(std::size_t from)
-    {
-        if (!searched_ || lineFeed_ < from) {
-            searched_ = true;
-            const void *found = std::memchr(text_.data() + from, '\n', text_.size() - from);
-            lineFeed_ =
-                found ? static_cast<std::size_t>(static_cast<const char *>(found) - text_.data())
-                      : text_.size();
+    constexpr std::uint64_t Below = std::max({static_cast<unsigned char>(Stops)...}) + 1u;
+    static_assert(Below <= 0x80, "the test of a word holds for bytes below 0x80");
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    while (from < to) {
+        if (std::endian::native == std::endian::little && from + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + from, sizeof word);
+            // The high bit of each byte below Below, exact up to the first.
+            const std::uint64_t below = (word - Ones * Below) & ~word & Highs;
+            if (below == 0) {
+                from += 8;
+                continue;
+            }
+            from += static_cast<std::size_t>(std::countr_zero(below)) / 8;
+            if (from >= to)
+                break;
         }
-        const void *carriageReturn = std::memchr(text_.data() + from, '\r', lineFeed_ - from);
-        if (carriageReturn)
-            return static_cast<std::size_t>(static_cast<const char *>(carriageReturn) -
-                                            text_.data());
-        return lineFeed_ < text_.size() ? lineFeed_ : std::string_view::npos;
+        if (((text[from] == Stops) || ...))
+            return from;
+        ++from;
     }
-
-private:
-    std::string_view text_;
-    std::size_t lineFeed_ = 0;
-    bool searched_ = false;
-};
-
-// Strict: quotes against RFC 4180 are errors, as is a quote still open at
-// the end of the input.
-void InitParser(csv_parser &parser)
-{
-    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
-    csv_set_space_func(&parser, NeverBlank);
-    // libcsv grows its field buffer by this much at a time.
-    csv_set_blk_size(&parser, 64 * 1024);
+    return to;
 }
 
-std::string_view WithoutLineBreak(std::string_view segment, bool endsLine)
+bool IsLineBreak(char c)
 {
-    return endsLine ? segment.substr(0, segment.size() - 1) : segment;
+    return c == '\r' || c == '\n';
+}
+
+// A quoted field's text between its quotes, each "" read as ", in place.
+std::size_t UnquoteInPlace(char *text, std::size_t size)
+{
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < size; ++from) {
+        text[to++] = text[from];
+        if (text[from] == '"')
+            ++from;
+    }
+    return to;
 }
 
 } // namespace
 
-struct ParserCallbacks {
-    static void field(void *data, std::size_t size, void *reader)
-    {
-        static_cast<CsvReader *>(reader)->onField(data, size);
-    }
-    static void row(int, void *reader) { static_cast<CsvReader *>(reader)->onRow(); }
-};
-
-CsvReader::CsvReader(RecordSink &sink, std::size_t maxRecordBytes, bool splitPlainLines)
-    : sink_(sink), maxRecordBytes_(maxRecordBytes), splitPlainLines_(splitPlainLines),
-      parser_(std::make_unique<csv_parser>())
+CsvReader::CsvReader(RecordSink &sink, std::size_t maxRecordBytes)
+    : sink_(sink), maxRecordBytes_(maxRecordBytes)
 {
-    InitParser(*parser_);
-}
-
-CsvReader::~CsvReader()
-{
-    csv_free(parser_.get());
-}
-
-void CsvReader::resetParser()
-{
-    csv_free(parser_.get());
-    InitParser(*parser_);
 }
 
 design::Outcome<bool> CsvReader::feed(std::string_view bytes)
 {
     if (stopped_)
         return false;
-    decoded_.clear();
-    faults_.clear();
-    const auto decoded = decoder_.decode(bytes, false, decoded_, faults_);
-    if (!decoded)
-        return design::Failure{decoded.message()};
-    parseText(decoded_, faults_);
-    return !stopped_;
+    if (const auto read = decodeAndRead(bytes, false); !read)
+        return read;
+    if (stopped_)
+        return false;
+    keepUnfinishedRecord();
+    return true;
 }
 
 design::Outcome<bool> CsvReader::finish()
 {
     if (stopped_)
         return false;
-    decoded_.clear();
-    faults_.clear();
-    const auto decoded = decoder_.decode({}, true, decoded_, faults_);
-    if (!decoded)
-        return design::Failure{decoded.message()};
-    parseText(decoded_, faults_);
+    if (const auto read = decodeAndRead({}, true); !read)
+        return read;
     if (stopped_)
         return false;
-    // A quote still open takes the record to the end; a line break at the
-    // very end opens no line of its own.
-    if (afterLineBreak_ && line_ > 1 && inRecord_ && recordFirstLine_ < line_)
-        --line_;
-    // The last line may have no line break: a record with a fault is
-    // complete now, and libcsv gives its last row.
-    if (pendingFault_ != RecordFault::None)
-        emitWithFault(pendingFault_);
-    else if (csv_fini(parser_.get(), ParserCallbacks::field, ParserCallbacks::row, this) != 0)
-        emitWithFault(RecordFault::Unterminated);
-    resetParser();
+    // The last line may have no line break: the record on it ends here.
+    const std::string_view text = decoded_;
+    switch (state_) {
+    case State::LineStart:
+    case State::SkippedLine:
+        break;
+    case State::FieldStart:
+    case State::Plain:
+    case State::QuoteInQuoted:
+        endRecord(text, text.size());
+        break;
+    case State::Quoted:
+        // A quote still open takes the record to the end; a line break at
+        // the very end opens no line of its own.
+        keepText(text.substr(recordFrom_));
+        emitText(RecordFault::Unterminated, IsLineBreak(lastChar_) ? line_ - 1 : line_);
+        break;
+    case State::FaultyLine:
+        emitText(RecordFault::Malformed, line_);
+        break;
+    }
     return !stopped_;
 }
 
-// The text is cut into segments that end at each line break (LF or CR), so
-// a record can only end at the end of a segment; the line count moves on
-// between segments.
-void CsvReader::parseText(std::string_view text, std::span<const DecodedFault> faults)
+design::Outcome<bool> CsvReader::decodeAndRead(std::string_view bytes, bool last)
 {
-    std::size_t at = 0;
-    std::size_t fault = 0;
-    LineBreaks lineBreaks(text);
-    while (at < text.size() && !stopped_) {
-        const std::size_t lineBreak = lineBreaks.next(at);
-        if (skippingLine_ || pendingFault_ != RecordFault::None) {
-            // The rest of a line after a fault: part of the faulty record's
-            // text (as far as the size limit), or of a too long record
-            // already given. Its line break then ends a blank segment.
-            const std::size_t end = std::min(lineBreak, text.size());
-            if (pendingFault_ != RecordFault::None)
-                keepText(text.substr(at, end - at));
-            if (lineBreak == std::string_view::npos)
-                break;
-            if (pendingFault_ != RecordFault::None)
-                emitWithFault(pendingFault_);
-            skippingLine_ = false;
-            at = lineBreak;
-            continue;
-        }
-        const std::size_t end = lineBreak == std::string_view::npos ? text.size() : lineBreak + 1;
-        const std::string_view segment = text.substr(at, end - at);
-        const bool endsLine = lineBreak != std::string_view::npos;
-        for (; fault < faults.size() && faults[fault].offset < end; ++fault)
-            if (faults[fault].offset >= at && recordFault_ == RecordFault::None)
-                recordFault_ = faults[fault].kind == ByteFault::Nul ? RecordFault::Nul
-                                                                    : RecordFault::Undecodable;
-        parseSegment(segment, endsLine);
-        at = end;
+    const std::size_t from = decoded_.size();
+    faults_.clear();
+    const auto decoded = decoder_.decode(bytes, last, decoded_, faults_);
+    if (!decoded)
+        return design::Failure{decoded.message()};
+    if (inRecord()) {
+        fields_.clear();
+        for (const auto &[offset, size] : keptFields_)
+            fields_.push_back(std::string_view(decoded_).substr(offset, size));
     }
-}
-
-// A whole line without a quote, at the start of a record, is what libcsv
-// (strict, blanks kept) reads as the text between the commas: it is split
-// here without going through libcsv a byte at a time. The fuzz target
-// checks the two readings against each other.
-bool CsvReader::splitPlainLine(std::string_view segment)
-{
-    const std::string_view line = WithoutLineBreak(segment, true);
-    if (line.find('"') != std::string_view::npos)
-        return false;
-    if (line.empty())
-        return true; // a blank line: no record, as in libcsv
-    inRecord_ = true;
-    recordFirstLine_ = line_;
-    fields_.clear();
-    for (std::size_t start = 0;;) {
-        const void *comma = std::memchr(line.data() + start, ',', line.size() - start);
-        if (!comma) {
-            fields_.push_back(line.substr(start));
-            break;
-        }
-        const auto at = static_cast<std::size_t>(static_cast<const char *>(comma) - line.data());
-        fields_.push_back(line.substr(start, at - start));
-        start = at + 1;
-    }
-    emit(fields_, recordFault_);
+    read(decoded_, from);
     return true;
 }
 
-void CsvReader::parseSegment(std::string_view segment, bool endsLine)
+void CsvReader::keepUnfinishedRecord()
 {
-    // Past the size limit only the part within it is parsed: a quote fault
-    // in that part is found whatever pieces the input came in.
-    const bool tooLong = recordBytes_ + segment.size() > maxRecordBytes_;
-    const std::string_view parsed =
-        tooLong ? segment.substr(0, maxRecordBytes_ - recordBytes_) : segment;
-    if (!tooLong && splitPlainLines_ && endsLine && !inRecord_ && splitPlainLine(segment)) {
-        countLineEnd(segment);
-        afterLineBreak_ = true;
+    if (!inRecord()) {
+        decoded_.clear();
         return;
     }
-    const bool hasText = segment.size() > (endsLine ? 1u : 0u);
-    if (hasText && !inRecord_) {
-        inRecord_ = true;
-        recordFirstLine_ = line_;
+    noteFaults(recordFrom_, decoded_.size());
+    keptFields_.clear();
+    for (const std::string_view field : fields_)
+        keptFields_.emplace_back(
+            static_cast<std::size_t>(field.data() - decoded_.data()) - recordFrom_, field.size());
+    decoded_.erase(0, recordFrom_);
+    fieldFrom_ -= recordFrom_;
+    limit_ -= recordFrom_;
+    recordFrom_ = 0;
+}
+
+bool CsvReader::inRecord() const
+{
+    return state_ == State::FieldStart || state_ == State::Plain || state_ == State::Quoted ||
+           state_ == State::QuoteInQuoted;
+}
+
+void CsvReader::read(std::string_view text, std::size_t at)
+{
+    nextFault_ = 0;
+    while (at < text.size() && !stopped_) {
+        if (inRecord() && at == limit_) {
+            cutTooLong(text, at);
+            continue;
+        }
+        switch (state_) {
+        case State::LineStart:
+            if (IsLineBreak(text[at]))
+                countLineBreak(text, at++);
+            else
+                startRecord(at);
+            break;
+        case State::FieldStart:
+        case State::Plain:
+            at = readPlainFields(text, at, std::min(limit_, text.size()));
+            break;
+        case State::Quoted:
+            at = readQuoted(text, at, std::min(limit_, text.size()));
+            break;
+        case State::QuoteInQuoted:
+            at = readQuoteInQuoted(text, at);
+            break;
+        case State::FaultyLine:
+        case State::SkippedLine:
+            at = readToLineBreak(text, at);
+            break;
+        }
     }
-    rowEnded_ = false;
-    const std::size_t used = csv_parse(parser_.get(), parsed.data(), parsed.size(),
-                                       ParserCallbacks::field, ParserCallbacks::row, this);
-    if (used < parsed.size() || csv_error(parser_.get()) != CSV_SUCCESS) {
-        // Quotes against RFC 4180 (or libcsv out of memory): the record's
-        // text up to the end of this line stands for it. The line may go
-        // on in the next piece of input.
-        const RecordFault fault =
-            csv_error(parser_.get()) == CSV_EPARSE ? RecordFault::Malformed : RecordFault::TooLong;
-        keepText(WithoutLineBreak(segment, endsLine));
-        resetParser();
-        if (endsLine)
-            emitWithFault(fault);
-        else
-            pendingFault_ = fault;
-    } else if (tooLong) {
-        // The part within the limit stands for the record; the rest of the
-        // line is passed over.
-        keepText(WithoutLineBreak(segment, endsLine));
-        emitWithFault(RecordFault::TooLong);
-        skippingLine_ = !endsLine;
-    } else if (!rowEnded_ && inRecord_) {
-        recordText_.append(segment);
-        recordBytes_ += segment.size();
+    if (!text.empty())
+        lastChar_ = text.back();
+}
+
+void CsvReader::startRecord(std::size_t at)
+{
+    state_ = State::FieldStart;
+    recordFrom_ = at;
+    limit_ = at + maxRecordBytes_;
+    recordFirstLine_ = line_;
+}
+
+// Fields without quotes, one after another without going back to read():
+// the most common text, read with the state in a local.
+std::size_t CsvReader::readPlainFields(std::string_view text, std::size_t at, std::size_t stop)
+{
+    bool fieldStart = state_ == State::FieldStart;
+    for (;;) {
+        if (fieldStart) {
+            if (at == stop)
+                break;
+            if (text[at] == '"') {
+                fieldFrom_ = at + 1;
+                state_ = State::Quoted;
+                return at + 1;
+            }
+            fieldFrom_ = at; // a comma or a line break ends it at once
+        }
+        const std::size_t end = RunEnd<',', '"', '\r', '\n'>(text, at, stop);
+        fieldStart = false;
+        if (end == stop) {
+            at = end; // the end of the piece, or the size limit
+            break;
+        }
+        if (text[end] == ',') {
+            fields_.push_back(text.substr(fieldFrom_, end - fieldFrom_));
+            fieldStart = true;
+            at = end + 1;
+            continue;
+        }
+        state_ = State::Plain;
+        if (text[end] == '"') {
+            startFaultyLine(text, end);
+            return end;
+        }
+        endRecord(text, end);
+        countLineBreak(text, end);
+        return end + 1;
     }
-    if (endsLine)
-        countLineEnd(segment);
-    else if (!segment.empty())
-        afterCarriageReturn_ = false;
-    afterLineBreak_ = endsLine || (afterLineBreak_ && segment.empty());
+    state_ = fieldStart ? State::FieldStart : State::Plain;
+    return at;
+}
+
+std::size_t CsvReader::readQuoted(std::string_view text, std::size_t at, std::size_t stop)
+{
+    const std::size_t end = RunEnd<'"', '\r', '\n'>(text, at, stop);
+    if (end == stop)
+        return end;
+    if (text[end] == '"') {
+        state_ = State::QuoteInQuoted;
+        return end + 1;
+    }
+    countLineBreak(text, end);
+    return end + 1;
+}
+
+// The quote before text[at] closed the field, or was the first of two.
+std::size_t CsvReader::readQuoteInQuoted(std::string_view text, std::size_t at)
+{
+    switch (text[at]) {
+    case '"':
+        fieldHasDoubledQuotes_ = true;
+        state_ = State::Quoted;
+        return at + 1;
+    case ',':
+        endField(text, at - 1);
+        state_ = State::FieldStart;
+        return at + 1;
+    case '\r':
+    case '\n':
+        endRecord(text, at);
+        countLineBreak(text, at);
+        return at + 1;
+    default:
+        startFaultyLine(text, at);
+        return at;
+    }
+}
+
+// The line break itself is read in LineStart.
+std::size_t CsvReader::readToLineBreak(std::string_view text, std::size_t at)
+{
+    const std::size_t end = RunEnd<'\r', '\n'>(text, at, text.size());
+    if (state_ == State::FaultyLine)
+        keepText(text.substr(at, end - at));
+    if (end < text.size()) {
+        if (state_ == State::FaultyLine)
+            emitText(RecordFault::Malformed, line_);
+        state_ = State::LineStart;
+    }
+    return end;
+}
+
+void CsvReader::startFaultyLine(std::string_view text, std::size_t at)
+{
+    keepText(text.substr(recordFrom_, at - recordFrom_));
+    state_ = State::FaultyLine;
+}
+
+void CsvReader::cutTooLong(std::string_view text, std::size_t at)
+{
+    // The byte past the limit comes along, so that the cut falls between
+    // characters.
+    keepText(text.substr(recordFrom_, at + 1 - recordFrom_));
+    emitText(RecordFault::TooLong, line_);
+    state_ = State::SkippedLine;
+}
+
+// LF, CRLF and CR each end one line.
+void CsvReader::countLineBreak(std::string_view text, std::size_t at)
+{
+    const char before = at > 0 ? text[at - 1] : lastChar_;
+    if (text[at] == '\r' || before != '\r')
+        ++line_;
+}
+
+void CsvReader::noteFaults(std::size_t from, std::size_t to)
+{
+    for (; nextFault_ < faults_.size() && faults_[nextFault_].offset < to; ++nextFault_)
+        if (faults_[nextFault_].offset >= from && recordFault_ == RecordFault::None)
+            recordFault_ = faults_[nextFault_].kind == ByteFault::Nul ? RecordFault::Nul
+                                                                      : RecordFault::Undecodable;
 }
 
 void CsvReader::keepText(std::string_view text)
 {
     if (textCut_)
         return;
-    const std::size_t room = maxRecordBytes_ - std::min(maxRecordBytes_, recordText_.size());
+    const std::size_t room = maxRecordBytes_ - std::min(maxRecordBytes_, faultyText_.size());
     std::size_t size = text.size();
     if (size > room) {
         // Cut between characters (the text is valid UTF-8), and for good:
@@ -254,67 +327,52 @@ void CsvReader::keepText(std::string_view text)
             --size;
         textCut_ = true;
     }
-    recordText_.append(text.substr(0, size));
+    faultyText_.append(text.substr(0, size));
 }
 
-void CsvReader::countLineEnd(std::string_view segment)
+void CsvReader::endField(std::string_view text, std::size_t end)
 {
-    const bool lineFeed = segment.back() == '\n';
-    if (lineFeed && segment.size() == 1 && afterCarriageReturn_) {
-        afterCarriageReturn_ = false; // the LF of a CRLF
-        return;
+    if (fieldHasDoubledQuotes_) {
+        doubledQuoteFields_.push_back(fields_.size());
+        fieldHasDoubledQuotes_ = false;
     }
-    ++line_;
-    afterCarriageReturn_ = !lineFeed;
+    fields_.push_back(text.substr(fieldFrom_, end - fieldFrom_));
 }
 
-void CsvReader::emitWithFault(RecordFault fault)
+void CsvReader::endRecord(std::string_view text, std::size_t at)
 {
-    if (!inRecord_)
-        recordFirstLine_ = line_;
-    pendingFault_ = RecordFault::None;
-    resetParser();
-    wholeField_[0] = recordText_;
-    emit(wholeField_, fault);
-}
-
-void CsvReader::onField(const void *data, std::size_t size)
-{
-    if (stopped_)
-        return;
-    if (size > 0)
-        fieldText_.append(static_cast<const char *>(data), size);
-    fieldEnds_.push_back(fieldText_.size());
-}
-
-void CsvReader::onRow()
-{
-    if (stopped_)
-        return;
-    rowEnded_ = true;
-    fields_.clear();
-    std::size_t start = 0;
-    const std::string_view text = fieldText_;
-    for (const std::size_t end : fieldEnds_) {
-        fields_.push_back(text.substr(start, end - start));
-        start = end;
+    if (state_ == State::FieldStart)
+        fieldFrom_ = at; // after a comma: an empty field
+    endField(text, state_ == State::QuoteInQuoted ? at - 1 : at);
+    noteFaults(recordFrom_, at);
+    // The record's text is read no more: "" becomes " where it stands.
+    for (const std::size_t i : doubledQuoteFields_) {
+        char *field = decoded_.data() + (fields_[i].data() - decoded_.data());
+        fields_[i] = {field, UnquoteInPlace(field, fields_[i].size())};
     }
-    emit(fields_, recordFault_);
+    emit(fields_, recordFault_, line_);
 }
 
-void CsvReader::emit(std::span<const std::string_view> fields, RecordFault fault)
+void CsvReader::emitText(RecordFault fault, std::size_t lastLine)
 {
-    const Record record{fields, recordFirstLine_, line_, fault};
+    wholeField_[0] = faultyText_;
+    emit(wholeField_, fault, lastLine);
+}
+
+void CsvReader::emit(std::span<const std::string_view> fields, RecordFault fault,
+                     std::size_t lastLine)
+{
+    const Record record{fields, recordFirstLine_, lastLine, fault};
     ++records_;
     if (!sink_.take(record))
         stopped_ = true;
-    inRecord_ = false;
-    recordBytes_ = 0;
-    textCut_ = false;
+    state_ = State::LineStart;
     recordFault_ = RecordFault::None;
-    recordText_.clear();
-    fieldText_.clear();
-    fieldEnds_.clear();
+    fields_.clear();
+    fieldHasDoubledQuotes_ = false;
+    doubledQuoteFields_.clear();
+    faultyText_.clear();
+    textCut_ = false;
 }
 
 std::string LineText(const Record &record)

@@ -7,11 +7,12 @@
 //   - a row's error is empty exactly when its q is present;
 //   - the output and the report are the same however the input is cut
 //     into pieces;
-//   - the reader gives the same records whether it splits lines without
-//     quotes itself or leaves them to libcsv.
+//   - the reader gives the records, lines and faults that libcsv's reading
+//     gives (LibcsvReader), whole or in pieces.
 #include "batch.h"
 #include "csv_reader.h"
 #include "fuzz_check.h"
+#include "libcsv_reader.h"
 #include "piece_source.h"
 
 #include <algorithm>
@@ -55,11 +56,13 @@ public:
     std::vector<CopiedRecord> records;
 };
 
+// The records of a reader fed the input in pieces of the given size.
+template <typename Reader>
 std::vector<CopiedRecord> ReadRecords(std::string_view input, std::size_t maxRecordBytes,
-                                      bool splitPlainLines, std::size_t piece)
+                                      std::size_t piece)
 {
     Recorder recorder;
-    CsvReader reader(recorder, maxRecordBytes, splitPlainLines);
+    Reader reader(recorder, maxRecordBytes);
     bool usable = true;
     for (std::size_t at = 0; at < input.size() && usable; at += piece)
         usable = static_cast<bool>(reader.feed(input.substr(at, piece)));
@@ -123,10 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(whole.report.errorLines == pieces.report.errorLines);
     FUZZ_CHECK(whole.report.message == pieces.report.message);
 
-    // The reader's own split of plain lines reads what libcsv reads.
-    const auto records = ReadRecords(input, options.maxRecordBytes, true, input.size() + 1);
-    FUZZ_CHECK(records == ReadRecords(input, options.maxRecordBytes, false, input.size() + 1));
-    FUZZ_CHECK(records == ReadRecords(input, options.maxRecordBytes, true, piece));
+    // The reader reads what libcsv reads, however the input is cut.
+    const auto records = ReadRecords<CsvReader>(input, options.maxRecordBytes, input.size() + 1);
+    FUZZ_CHECK(records == ReadRecords<tavrelon::fuzz::LibcsvReader>(input, options.maxRecordBytes,
+                                                                    input.size() + 1));
+    FUZZ_CHECK(records == ReadRecords<CsvReader>(input, options.maxRecordBytes, piece));
 
     const BatchReport &report = whole.report;
     if (report.status == BatchStatus::Unusable) {
@@ -140,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Every record once, in order: the output read back.
     const auto output =
-        ReadRecords(whole.output, MaxRecordBytes * 4, true, whole.output.size() + 1);
+        ReadRecords<CsvReader>(whole.output, MaxRecordBytes * 4, whole.output.size() + 1);
     const std::size_t rowsOut = output.size() - 1;
     if (report.status == BatchStatus::Stopped)
         FUZZ_CHECK(rowsOut <= records.size() - 1 && report.errors == 1);
