@@ -114,7 +114,7 @@ design::Outcome<bool> CsvReader::decodeAndRead(std::string_view bytes, bool last
     faults_.clear();
     const auto decoded = decoder_.decode(bytes, last, decoded_, faults_);
     if (!decoded)
-        return design::Failure{decoded.message()};
+        return decoded.failure();
     if (inRecord()) {
         fields_.clear();
         for (const auto &[offset, size] : keptFields_)

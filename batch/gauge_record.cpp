@@ -137,7 +137,7 @@ GaugeRecordReport ReadGaugeRecord(ByteSource &input, const design::District &dis
     GaugeRecordReport report;
     auto scan = design::RainSeriesScan::Create(district, options, keepSeries);
     if (!scan) {
-        report.event = design::Failure{scan.message()};
+        report.event = scan.failure();
         report.standsAlone = true;
         return report;
     }
@@ -147,14 +147,14 @@ GaugeRecordReport ReadGaugeRecord(ByteSource &input, const design::District &dis
     for (;;) {
         const auto got = input.read(block.data(), block.size());
         if (!got) {
-            report.event = design::Failure{got.message()};
+            report.event = got.failure();
             report.standsAlone = true;
             return report;
         }
         const auto fed =
             *got == 0 ? reader.finish() : reader.feed(std::string_view(block.data(), *got));
         if (!fed) {
-            report.event = design::Failure{fed.message()};
+            report.event = fed.failure();
             return report;
         }
         if (!*fed || sink.stopped() || *got == 0)

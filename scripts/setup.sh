@@ -7,7 +7,7 @@ REQUIRED_PACKAGES=(
     cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev fonts-wqy-microhei
     # for the design toolkit: the command line, XLSX, pictures and its manual page
     libcli11-dev libxlsxwriter-dev qt6-svg-dev help2man
-    # for tavrelon-cli batch: libcsv, the CSV reader (iconv for GB18030 is glibc's)
+    # libcsv: the reference reading of CSV that the batch reader is fuzzed against
     libcsv-dev
     # to read the toolkit's files back in the tests: openpyxl for XLSX, pdftotext for PDF
     python3-openpyxl poppler-utils
