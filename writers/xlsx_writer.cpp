@@ -5,7 +5,9 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace tavrelon::writers {
 namespace {
@@ -16,6 +18,8 @@ constexpr lxw_row_t FirstValueRow = 2;
 constexpr std::string_view DurationHeader = "历时（分钟）";
 constexpr std::string_view DurationAxis = "历时 t（分钟）";
 constexpr std::string_view IntensityAxis = "暴雨强度 q（升/秒·公顷）";
+constexpr std::string_view PageNumbers = "第 &P 页，共 &N 页";
+constexpr std::uint8_t PaperA4 = 9;
 
 struct CellFormats {
     lxw_format *title;
@@ -89,6 +93,33 @@ double ShownValue(const design::TableCell &cell)
     return ParseNumber(cell.text);
 }
 
+// Header and footer texts take "&" as their escape.
+std::string PrintedText(std::string_view text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        escaped += c;
+        if (c == '&')
+            escaped += '&';
+    }
+    return escaped;
+}
+
+// A loose printed page names its district and table and counts itself: the
+// central districts share their values, so nothing else tells them apart.
+void SetUpPrinting(lxw_worksheet *sheet, const design::Table &table)
+{
+    worksheet_set_landscape(sheet);
+    worksheet_set_paper(sheet, PaperA4);
+    worksheet_fit_to_pages(sheet, 1, 0); // every column on one page wide, as many pages tall
+    worksheet_repeat_rows(sheet, HeaderRow, HeaderRow);
+    worksheet_repeat_columns(sheet, 0, 0);
+    const std::string header = "&L" + PrintedText(table.district->name) + "&C" +
+                               PrintedText(design::TableTitle(table));
+    worksheet_set_header(sheet, header.c_str());
+    worksheet_set_footer(sheet, ("&C" + std::string(PageNumbers)).c_str());
+}
+
 void AddChart(lxw_workbook *workbook, lxw_worksheet *sheet, const design::Table &table,
               const std::string &sheetName, bool logAxes)
 {
@@ -142,9 +173,12 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
     }
     const auto sourceRow = static_cast<lxw_row_t>(FirstValueRow + table.durations.size() + 1);
     worksheet_write_string(sheet, sourceRow, 0, design::TableSource(table).c_str(), nullptr);
+    const lxw_row_t lastRow = sourceRow;
     worksheet_set_column(sheet, 0, 0, 13, nullptr);
     worksheet_set_column(sheet, 1, static_cast<lxw_col_t>(table.columns.size()), 10, nullptr);
     worksheet_freeze_panes(sheet, FirstValueRow, 1);
+    SetUpPrinting(sheet, table);
+    worksheet_print_area(sheet, TitleRow, 0, lastRow, static_cast<lxw_col_t>(table.columns.size()));
     AddChart(workbook, sheet, table, name, logAxes);
 }
 

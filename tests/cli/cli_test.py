@@ -206,6 +206,33 @@ class Files(unittest.TestCase):
             charts = [n for n in archive.namelist() if n.startswith("xl/charts/chart")]
         self.assertEqual(len(charts), 11)
 
+    def workbook(self, *args):
+        import openpyxl
+        path = self.path("t.xlsx")
+        result = run("table", *args, "-o", path)
+        self.assertEqual(result.returncode, 0, complaint(result))
+        return path, openpyxl.load_workbook(path)
+
+    def test_xlsx_sheets_print_landscape_one_page_wide_with_titles(self):
+        import openpyxl.utils
+        _, book = self.workbook("--all")
+        for sheet in book.worksheets:
+            with self.subTest(sheet=sheet.title):
+                self.assertEqual(sheet.page_setup.orientation, "landscape")
+                self.assertEqual(str(sheet.page_setup.paperSize), "9")  # A4
+                # One page wide (1 is the default width), as many tall as the rows need.
+                self.assertTrue(sheet.sheet_properties.pageSetUpPr.fitToPage)
+                self.assertIn(sheet.page_setup.fitToWidth, (None, 1))
+                self.assertEqual(sheet.page_setup.fitToHeight, 0)
+                self.assertEqual(sheet.print_title_rows, "$2:$2")  # the periods
+                self.assertEqual(sheet.print_title_cols, "$A:$A")  # the durations
+                # The written cells and nothing beside them (a chart there would shrink the table).
+                last = openpyxl.utils.get_column_letter(sheet.max_column)
+                self.assertEqual(sheet.print_area, [f"$A$1:${last}${sheet.max_row}"])
+                self.assertEqual(sheet.oddHeader.left.text, sheet.title)
+                self.assertEqual(sheet.oddHeader.center.text, sheet["A1"].value)
+                self.assertEqual(sheet.oddFooter.center.text, "第 &P 页，共 &N 页")
+
     def test_pdf_read_back_with_pdftotext(self):
         path = self.path("t.pdf")
         self.assertEqual(run("table", "越秀区", "-o", path).returncode, 0)
