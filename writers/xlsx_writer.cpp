@@ -4,10 +4,13 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace tavrelon::writers {
 namespace {
@@ -18,6 +21,8 @@ constexpr lxw_row_t FirstValueRow = 2;
 constexpr std::string_view DurationHeader = "历时（分钟）";
 constexpr std::string_view DurationAxis = "历时 t（分钟）";
 constexpr std::string_view IntensityAxis = "暴雨强度 q（升/秒·公顷）";
+constexpr std::string_view ChartTitle = "暴雨强度曲线";
+constexpr std::string_view ChartSheetSuffix = " 曲线";
 constexpr std::string_view PageNumbers = "第 &P 页，共 &N 页";
 constexpr std::uint8_t PaperA4 = 9;
 
@@ -114,14 +119,78 @@ void SetUpPrinting(lxw_worksheet *sheet, const design::Table &table)
     worksheet_fit_to_pages(sheet, 1, 0); // every column on one page wide, as many pages tall
     worksheet_repeat_rows(sheet, HeaderRow, HeaderRow);
     worksheet_repeat_columns(sheet, 0, 0);
-    const std::string header = "&L" + PrintedText(table.district->name) + "&C" +
-                               PrintedText(design::TableTitle(table));
+    const std::string header =
+        "&L" + PrintedText(table.district->name) + "&C" + PrintedText(design::TableTitle(table));
     worksheet_set_header(sheet, header.c_str());
     worksheet_set_footer(sheet, ("&C" + std::string(PageNumbers)).c_str());
 }
 
-void AddChart(lxw_workbook *workbook, lxw_worksheet *sheet, const design::Table &table,
-              const std::string &sheetName, bool logAxes)
+// The bounds an axis runs between: whole decades that hold the data on a log
+// axis, whole 1-2-5 steps (about eight of them) on a linear one, so that no
+// spreadsheet program leaves the curves above its automatic range.
+struct AxisBounds {
+    double min;
+    double max;
+    double step; // 0 on a log axis
+};
+
+AxisBounds BoundsOf(double low, double high, bool log)
+{
+    if (log) {
+        const double floorDecade = std::pow(10.0, std::floor(std::log10(low)));
+        // A single power of ten still gets a decade to stand in.
+        return {floorDecade,
+                std::max(std::pow(10.0, std::ceil(std::log10(high))), floorDecade * 10), 0};
+    }
+    const double rough = high / 8;
+    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = decade * 10;
+    for (const double multiple : {1.0, 2.0, 5.0})
+        if (decade * multiple >= rough) {
+            step = decade * multiple;
+            break;
+        }
+    // Intensities and durations are counted from zero.
+    return {0, std::ceil(high / step) * step, step};
+}
+
+void SetBounds(lxw_chart_axis *axis, std::span<const double> values, bool log)
+{
+    const auto [low, high] = std::ranges::minmax(values);
+    const AxisBounds bounds = BoundsOf(low, high, log);
+    chart_axis_set_min(axis, bounds.min);
+    chart_axis_set_max(axis, bounds.max);
+    if (log)
+        chart_axis_set_log_base(axis, 10);
+    else
+        chart_axis_set_major_unit(axis, bounds.step);
+}
+
+// Seven marker shapes on each of three line patterns: 21 curves that differ
+// in print, where the colours do not.
+constexpr std::uint8_t SeriesMarkers[] = {LXW_CHART_MARKER_CIRCLE,   LXW_CHART_MARKER_SQUARE,
+                                          LXW_CHART_MARKER_TRIANGLE, LXW_CHART_MARKER_DIAMOND,
+                                          LXW_CHART_MARKER_X,        LXW_CHART_MARKER_PLUS,
+                                          LXW_CHART_MARKER_STAR};
+constexpr std::uint8_t SeriesDashes[] = {LXW_CHART_LINE_DASH_SOLID, LXW_CHART_LINE_DASH_DASH,
+                                         LXW_CHART_LINE_DASH_ROUND_DOT};
+
+void StyleSeries(lxw_chart_series *series, std::size_t index)
+{
+    constexpr std::size_t Shapes = std::size(SeriesMarkers);
+    chart_series_set_marker_type(series, SeriesMarkers[index % Shapes]);
+    chart_series_set_marker_size(series, 4);
+    lxw_chart_line line{};
+    line.width = 1.25;
+    line.dash_type = SeriesDashes[(index / Shapes) % std::size(SeriesDashes)];
+    chart_series_set_line(series, &line);
+}
+
+// The curves on a chart sheet of their own after the table's sheet: it prints
+// as one landscape page (a chart sheet's default) and leaves the table's pages to
+// the table.
+void AddChart(lxw_workbook *workbook, const design::Table &table, const std::string &sheetName,
+              bool logAxes)
 {
     lxw_chart *chart = workbook_add_chart(workbook, LXW_CHART_SCATTER_STRAIGHT);
     const auto lastRow = static_cast<lxw_row_t>(FirstValueRow + table.durations.size() - 1);
@@ -130,22 +199,27 @@ void AddChart(lxw_workbook *workbook, lxw_worksheet *sheet, const design::Table 
         lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
         chart_series_set_categories(series, sheetName.c_str(), FirstValueRow, 0, lastRow, 0);
         chart_series_set_values(series, sheetName.c_str(), FirstValueRow, column, lastRow, column);
-        chart_series_set_name_range(series, sheetName.c_str(), HeaderRow, column);
+        chart_series_set_name(series, table.columns[c].label.c_str());
+        StyleSeries(series, c);
     }
-    const std::string title = design::TableTitle(table);
+    std::vector<double> values;
+    values.reserve(table.cells.size());
+    for (const design::TableCell &cell : table.cells)
+        values.push_back(cell.value);
+    const std::string title = std::string(table.district->name) + std::string(ChartTitle);
     chart_title_set_name(chart, title.c_str());
     chart_axis_set_name(chart->x_axis, std::string(DurationAxis).c_str());
     chart_axis_set_name(chart->y_axis, std::string(IntensityAxis).c_str());
-    if (logAxes) {
-        chart_axis_set_log_base(chart->x_axis, 10);
-        chart_axis_set_log_base(chart->y_axis, 10);
-    }
+    SetBounds(chart->x_axis, table.durations, logAxes);
+    SetBounds(chart->y_axis, values, logAxes);
     chart_legend_set_position(chart, LXW_CHART_LEGEND_RIGHT);
-    lxw_chart_options placement{};
-    placement.x_scale = 1.6;
-    placement.y_scale = 1.8;
-    worksheet_insert_chart_opt(sheet, HeaderRow, static_cast<lxw_col_t>(table.columns.size() + 2),
-                               chart, &placement);
+
+    const std::string name = std::string(table.district->name) + std::string(ChartSheetSuffix);
+    lxw_chartsheet *sheet = workbook_add_chartsheet(workbook, name.c_str());
+    chartsheet_set_chart(sheet, chart);
+    chartsheet_set_paper(sheet, PaperA4);
+    chartsheet_set_header(
+        sheet, ("&L" + PrintedText(table.district->name) + "&C" + PrintedText(title)).c_str());
 }
 
 void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design::Table &table,
@@ -179,7 +253,7 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
     worksheet_freeze_panes(sheet, FirstValueRow, 1);
     SetUpPrinting(sheet, table);
     worksheet_print_area(sheet, TitleRow, 0, lastRow, static_cast<lxw_col_t>(table.columns.size()));
-    AddChart(workbook, sheet, table, name, logAxes);
+    AddChart(workbook, table, name, logAxes);
 }
 
 } // namespace

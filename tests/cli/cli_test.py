@@ -190,7 +190,7 @@ class Files(unittest.TestCase):
         self.assertEqual(result.returncode, 0, complaint(result))
         book = openpyxl.load_workbook(path)
         self.assertEqual(book.sheetnames[0], "越秀区")
-        self.assertEqual(len(book.sheetnames), 11)
+        self.assertEqual(len(book.worksheets), 11)
         sheet = book["越秀区"]
         self.assertEqual(sheet.freeze_panes, "B3")
         expected = csv_rows(run("table", "越秀区").stdout)
@@ -232,6 +232,67 @@ class Files(unittest.TestCase):
                 self.assertEqual(sheet.oddHeader.left.text, sheet.title)
                 self.assertEqual(sheet.oddHeader.center.text, sheet["A1"].value)
                 self.assertEqual(sheet.oddFooter.center.text, "第 &P 页，共 &N 页")
+
+    @staticmethod
+    def charts(path):
+        """Each chart part of a workbook as its title, its axes' (min, max,
+        log base) and its series' (marker, dash) pairs."""
+        ns = {"c": "http://schemas.openxmlformats.org/drawingml/2006/chart",
+              "a": "http://schemas.openxmlformats.org/drawingml/2006/main"}
+        found = []
+        with zipfile.ZipFile(path) as archive:
+            for name in sorted(n for n in archive.namelist() if n.startswith("xl/charts/chart")):
+                root = ET.fromstring(archive.read(name))
+                title = "".join(t.text for t in root.findall("c:chart/c:title//a:t", ns))
+                axes = []
+                for axis in root.findall("c:chart/c:plotArea/c:valAx", ns):
+                    scaling = axis.find("c:scaling", ns)
+                    value = lambda tag: (lambda e: None if e is None else float(e.get("val")))(scaling.find(tag, ns))
+                    axes.append((value("c:min"), value("c:max"), value("c:logBase")))
+                styles = []
+                for series in root.findall("c:chart/c:plotArea/c:scatterChart/c:ser", ns):
+                    symbol = series.find("c:marker/c:symbol", ns)
+                    dash = series.find("c:spPr/a:ln/a:prstDash", ns)
+                    styles.append((None if symbol is None else symbol.get("val"),
+                                   "solid" if dash is None else dash.get("val")))
+                found.append((title, axes, styles))
+        return found
+
+    def test_xlsx_chart_axes_hold_the_data(self):
+        # args, (x min, max, log base), (y min, max, log base); the data of
+        # 越秀区 run 37.3 to 1208.8, of 花都区 at 10 minutes 273.2 to 721.5.
+        cases = [
+            (["越秀区"], (0, 200, None), (0, 1400, None)),
+            (["越秀区", "--log"], (1, 1000, 10), (10, 10000, 10)),
+            (["花都区", "--durations", "10"], (0, 10, None), (0, 800, None)),
+            (["花都区", "--durations", "10", "--log"], (10, 100, 10), (100, 1000, 10)),
+        ]
+        for args, x, y in cases:
+            with self.subTest(args=args):
+                path, _ = self.workbook(*args)
+                [(title, axes, _)] = self.charts(path)
+                self.assertEqual(title, args[0] + "暴雨强度曲线")
+                self.assertEqual(axes, [x, y])
+
+    def test_xlsx_chart_series_differ_in_print(self):
+        periods = "0.25,0.33,0.5,1,2,3,5,7.5,10,20,30,50,100"
+        path, _ = self.workbook("花都区", "--periods", periods)
+        [(_, _, styles)] = self.charts(path)
+        self.assertEqual(len(styles), 13)
+        self.assertNotIn(None, [marker for marker, _ in styles])
+        self.assertEqual(len(set(styles)), 13)  # no two curves drawn alike
+
+    def test_xlsx_chart_prints_on_a_sheet_of_its_own(self):
+        path, book = self.workbook("--all")
+        self.assertEqual(len(book.worksheets), 11)
+        self.assertEqual(len(book.chartsheets), 11)
+        self.assertEqual(book.sheetnames[:4], ["越秀区", "越秀区 曲线", "荔湾区", "荔湾区 曲线"])
+        for sheet in book.worksheets:
+            self.assertEqual(sheet._charts, [])  # nothing printed beside the table
+        with zipfile.ZipFile(path) as archive:
+            setup = ET.fromstring(archive.read("xl/chartsheets/sheet1.xml")).find(
+                "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}pageSetup")
+        self.assertEqual((setup.get("orientation"), setup.get("paperSize")), ("landscape", "9"))
 
     def test_pdf_read_back_with_pdftotext(self):
         path = self.path("t.pdf")
