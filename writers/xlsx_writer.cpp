@@ -23,6 +23,9 @@ constexpr std::string_view DurationAxis = "历时 t（分钟）";
 constexpr std::string_view IntensityAxis = "暴雨强度 q（升/秒·公顷）";
 constexpr std::string_view ChartTitle = "暴雨强度曲线";
 constexpr std::string_view ChartSheetSuffix = " 曲线";
+// The mark of a column with published anomaly values, as the window and the
+// PDF show it.
+constexpr std::string_view TabulatedMark = "※";
 constexpr std::string_view PageNumbers = "第 &P 页，共 &N 页";
 constexpr std::uint8_t PaperA4 = 9;
 
@@ -233,7 +236,9 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         const design::TableColumn &column = table.columns[c];
         const auto col = static_cast<lxw_col_t>(c + 1);
-        worksheet_write_string(sheet, HeaderRow, col, column.label.c_str(), formats.header);
+        const std::string header =
+            column.label + (column.tabulated ? " " + std::string(TabulatedMark) : "");
+        worksheet_write_string(sheet, HeaderRow, col, header.c_str(), formats.header);
         if (column.tabulated)
             worksheet_write_comment(sheet, HeaderRow, col,
                                     design::TabulatedNote(table, column).c_str());
@@ -245,9 +250,16 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
             worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c + 1),
                                    ShownValue(table.cell(r, c)), formats.value);
     }
-    const auto sourceRow = static_cast<lxw_row_t>(FirstValueRow + table.durations.size() + 1);
-    worksheet_write_string(sheet, sourceRow, 0, design::TableSource(table).c_str(), nullptr);
-    const lxw_row_t lastRow = sourceRow;
+    // The marked columns' notes under the table, then what the values rest on,
+    // as the PDF and the Markdown lay them out.
+    auto lastRow = static_cast<lxw_row_t>(FirstValueRow + table.durations.size());
+    for (const design::TableColumn &column : table.columns)
+        if (column.tabulated)
+            worksheet_write_string(
+                sheet, ++lastRow, 0,
+                (std::string(TabulatedMark) + " " + design::TabulatedNote(table, column)).c_str(),
+                nullptr);
+    worksheet_write_string(sheet, ++lastRow, 0, design::TableSource(table).c_str(), nullptr);
     worksheet_set_column(sheet, 0, 0, 13, nullptr);
     worksheet_set_column(sheet, 1, static_cast<lxw_col_t>(table.columns.size()), 10, nullptr);
     worksheet_freeze_panes(sheet, FirstValueRow, 1);

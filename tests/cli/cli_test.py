@@ -294,6 +294,24 @@ class Files(unittest.TestCase):
                 "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}pageSetup")
         self.assertEqual((setup.get("orientation"), setup.get("paperSize")), ("landscape", "9"))
 
+    def test_xlsx_marks_published_columns_as_markdown_does(self):
+        expected = {"越秀区": ["1 年", "10 年"], "花都区": ["30 年"], "番禺区": []}
+        for district in expected:
+            with self.subTest(district=district):
+                _, book = self.workbook(district)
+                sheet = book[district]
+                headers = [c.value for c in sheet[2][1:]]
+                marked = [h.removesuffix(" ※") for h in headers if h.endswith(" ※")]
+                self.assertEqual(sum("※" in h for h in headers), len(marked))  # one mark, at the end
+                notes = [c.value for c in sheet["A"][203:] if c.value and c.value.startswith("※ ")]
+                self.assertEqual(len(notes), len(marked))
+                markdown = text(run("table", district, "--format", "md"))
+                self.assertEqual([line for line in markdown.splitlines() if line.startswith("※ ")], notes)
+                self.assertEqual([h.strip().removesuffix(" ※") for h in markdown.splitlines()[2].split("|")
+                                  if h.strip().endswith(" ※")], marked)
+                self.assertEqual(marked, expected[district])
+                self.assertTrue(all("表列值" in note for note in notes))
+
     def test_pdf_read_back_with_pdftotext(self):
         path = self.path("t.pdf")
         self.assertEqual(run("table", "越秀区", "-o", path).returncode, 0)
