@@ -250,8 +250,8 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
             worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c + 1),
                                    ShownValue(table.cell(r, c)), formats.value);
     }
-    // The marked columns' notes under the table, then what the values rest on,
-    // as the PDF and the Markdown lay them out.
+    // The marked columns' notes under the table, as the PDF and the Markdown
+    // put them; then what the values rest on.
     auto lastRow = static_cast<lxw_row_t>(FirstValueRow + table.durations.size());
     for (const design::TableColumn &column : table.columns)
         if (column.tabulated)
