@@ -21,6 +21,11 @@ QColor SeriesColour(std::size_t index)
     return QColor::fromRgb(StyleOf(index).colour);
 }
 
+std::size_t StyleIndex(const Chart &chart, std::size_t series)
+{
+    return series < chart.styles.size() ? chart.styles[series] : series;
+}
+
 namespace {
 
 QPen SeriesPen(const SeriesStyle &look)
@@ -122,9 +127,9 @@ void DrawSeries(QPainter &painter, const ChartLayout &layout, const Chart &chart
         const YAxisSide side = chart.y2 ? series.side : YAxisSide::Left;
         const QPolygonF pixels = PixelPoints(layout, series, side);
         if (series.kind == SeriesKind::Bars)
-            DrawBarSeries(painter, pixels, layout.y(side), StyleOf(i));
+            DrawBarSeries(painter, pixels, layout.y(side), StyleOf(StyleIndex(chart, i)));
         else
-            DrawLineSeries(painter, pixels, StyleOf(i), i, chart.series.size());
+            DrawLineSeries(painter, pixels, StyleOf(StyleIndex(chart, i)), i, chart.series.size());
     }
     painter.restore();
 }
@@ -234,7 +239,7 @@ void DrawLegend(QPainter &painter, const ChartLayout &layout, const Chart &chart
     painter.setFont(fonts.legend);
     const double rowHeight = LegendRowHeight(fonts);
     for (std::size_t i = 0; i < chart.series.size(); ++i) {
-        const SeriesStyle &look = StyleOf(i);
+        const SeriesStyle look = StyleOf(StyleIndex(chart, i));
         const double y = box.top() + Gap / 2 + (static_cast<double>(i) + 0.5) * rowHeight;
         const QPointF from(box.left() + Gap, y);
         const QPointF to = from + QPointF(LegendSampleLength, 0);
@@ -259,14 +264,24 @@ void DrawLegend(QPainter &painter, const ChartLayout &layout, const Chart &chart
 
 void DrawTitle(QPainter &painter, const ChartLayout &layout, const Chart &chart, const Fonts &fonts)
 {
-    if (chart.title.isEmpty())
-        return;
     const QRectF &area = layout.area();
-    painter.setFont(fonts.title);
-    painter.setPen(QColor::fromRgb(Ink));
-    painter.drawText(QRectF(area.left() + Padding, area.top() + Padding, area.width() - 2 * Padding,
-                            TextHeight(fonts.title)),
-                     Qt::AlignCenter, chart.title);
+    double top = area.top() + Padding;
+    if (!chart.title.isEmpty()) {
+        painter.setFont(fonts.title);
+        painter.setPen(QColor::fromRgb(Ink));
+        painter.drawText(
+            QRectF(area.left() + Padding, top, area.width() - 2 * Padding, TextHeight(fonts.title)),
+            Qt::AlignCenter, chart.title);
+        top += TextHeight(fonts.title) + Gap;
+    }
+    painter.setFont(fonts.note);
+    painter.setPen(QColor::fromRgb(Faint));
+    for (const QString &note : chart.notes) {
+        painter.drawText(
+            QRectF(area.left() + Padding, top, area.width() - 2 * Padding, TextHeight(fonts.note)),
+            Qt::AlignCenter, note);
+        top += TextHeight(fonts.note);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -43,6 +44,11 @@ struct Chart {
     Axis y;
     std::optional<Axis> y2;
     std::vector<Series> series; // the legend lists them in this order
+    QStringList notes;          // under the title, one line each: what the picture rests on
+    // Each series' place in the style sequence (style::StyleOf), for series
+    // that keep their looks whatever else is drawn; where there is none, the
+    // series' own place in the chart.
+    std::vector<std::size_t> styles;
 };
 
 // What one axis shows: its range, its ticks and how values map to pixels.
@@ -101,8 +107,12 @@ private:
     std::optional<AxisLayout> y2_;
 };
 
-// The colour of the series at this index, for a widget that highlights it.
+// The colour of the style at this place in the sequence, for a widget that
+// highlights a series.
 QColor SeriesColour(std::size_t index);
+
+// The place in the style sequence of the chart's series at this index.
+std::size_t StyleIndex(const Chart &chart, std::size_t series);
 
 // Paints the whole chart (background, title, axes, series, legend) into
 // area, in the painter's current coordinates taken as pixels.

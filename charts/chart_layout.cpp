@@ -154,6 +154,29 @@ AxisLayout BuildAxis(const Axis &axis, std::optional<AxisRange> extent, int maxL
     return layout;
 }
 
+// A right axis with as many steps as the left, so that its ticks sit on the
+// left's gridlines; only where both are linear and the left runs from tick
+// to tick.
+std::optional<AxisLayout> AlignedAxis(const Axis &axis, std::optional<AxisRange> extent,
+                                      const AxisLayout &left)
+{
+    if (axis.range || axis.scale != AxisScale::Linear || left.scale != AxisScale::Linear ||
+        left.ticks.size() < 2 || left.ticks.front().value != left.min ||
+        left.ticks.back().value != left.max)
+        return std::nullopt;
+    const AxisRange data = extent.value_or(AxisRange{0, 1});
+    const LinearScale scale = LinearScaleOfSteps(data.min, data.max,
+                                                 static_cast<int>(left.ticks.size()) - 1);
+    AxisLayout layout;
+    layout.min = scale.min;
+    layout.max = scale.max;
+    for (const double value : LinearTicks(scale))
+        layout.ticks.push_back({value, QString::fromStdString(TickText(value, scale.step))});
+    layout.pixelAtMin = left.pixelAtMin;
+    layout.pixelAtMax = left.pixelAtMax;
+    return layout;
+}
+
 // As many labels as fit along a vertical axis of this length.
 int VerticalLabelRoom(double length, const QFont &font)
 {
@@ -223,6 +246,9 @@ ChartLayout::ChartLayout(const Chart &chart, const QRectF &area,
         double top = area_.top() + Padding + tickHeight / 2;
         if (!chart.title.isEmpty())
             top += TextHeight(fonts.title) + Gap;
+        top += static_cast<double>(chart.notes.size()) * TextHeight(fonts.note);
+        if (!chart.notes.isEmpty())
+            top += Gap;
         return top;
     };
     if (placement)
@@ -252,7 +278,10 @@ ChartLayout::ChartLayout(const Chart &chart, const QRectF &area,
     const double legendWidth = LegendWidth(chart, fonts);
     right -= legendWidth;
     if (chart.y2) {
-        y2_ = BuildAxis(*chart.y2, YExtent(chart, *chart.y2, YAxisSide::Right), yRoom, bottom, top);
+        const auto extent = YExtent(chart, *chart.y2, YAxisSide::Right);
+        y2_ = AlignedAxis(*chart.y2, extent, y_);
+        if (!y2_)
+            y2_ = BuildAxis(*chart.y2, extent, yRoom, bottom, top);
         right -= TickLength + Gap + WidestTick(fonts.tick, *y2_) + Gap;
         if (!chart.y2->title.isEmpty())
             right -= axisTitleHeight + Gap;

@@ -3,6 +3,7 @@
 #include "event_chart.h"
 #include "idf_chart.h"
 #include "storm_chart.h"
+#include "style.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -12,7 +13,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
+
+#include <algorithm>
 
 namespace tavrelon::charts {
 namespace {
@@ -30,6 +34,16 @@ design::Failure PainterFailure(const char *format)
     return design::Failure{std::string("无法生成") + format + "：绘图设备打不开。"};
 }
 
+// QSvgGenerator writes only a font's first family; a viewer without it
+// would fall back to a face without Chinese, or with other widths.
+QByteArray WithFamilyList(const QByteArray &svg)
+{
+    static const QRegularExpression family(QStringLiteral("font-family=\"[^\"]*\""));
+    QString text = QString::fromUtf8(svg);
+    text.replace(family, QStringLiteral("font-family=\"%1\"").arg(style::FaceFamilyList()));
+    return text.toUtf8();
+}
+
 design::Outcome<std::string> RenderSvg(const Painting &paint, const QString &title, QSize pixels)
 {
     QBuffer buffer;
@@ -45,7 +59,7 @@ design::Outcome<std::string> RenderSvg(const Painting &paint, const QString &tit
         return PainterFailure("SVG");
     paint(painter, QRectF(QPointF(0, 0), pixels));
     painter.end();
-    return Bytes(buffer.data());
+    return Bytes(WithFamilyList(buffer.data()));
 }
 
 design::Outcome<std::string> RenderPng(const Painting &paint, QSize pixels)
@@ -89,6 +103,27 @@ design::Outcome<std::string> RenderPdf(const Painting &paint, const QString &tit
     return Bytes(buffer.data());
 }
 
+// A size is a resolution: a picture larger than the default is the default
+// picture enlarged, text and strokes with it. A smaller one keeps the sizes
+// of the default so that its text stays legible.
+double PictureScale(QSize pixels)
+{
+    const double across = pixels.width() / static_cast<double>(writers::DefaultPictureSize.width);
+    const double down = pixels.height() / static_cast<double>(writers::DefaultPictureSize.height);
+    return std::max(1.0, std::min(across, down));
+}
+
+Painting Scaled(const Painting &paint, QSize pixels)
+{
+    const double scale = PictureScale(pixels);
+    return [paint, scale](QPainter &painter, const QRectF &area) {
+        painter.save();
+        painter.scale(scale, scale);
+        paint(painter, QRectF(area.topLeft() / scale, area.size() / scale));
+        painter.restore();
+    };
+}
+
 } // namespace
 
 void EnsureGuiApplication()
@@ -117,13 +152,14 @@ design::Outcome<std::string> RenderPicture(const Painting &paint, const QString 
     if (pixels.width() < 1 || pixels.height() < 1)
         return design::Failure{"图片尺寸必须为正。"};
     EnsureGuiApplication();
+    const Painting scaled = Scaled(paint, pixels);
     switch (format) {
     case writers::Format::Svg:
-        return RenderSvg(paint, title, pixels);
+        return RenderSvg(scaled, title, pixels);
     case writers::Format::Png:
-        return RenderPng(paint, pixels);
+        return RenderPng(scaled, pixels);
     case writers::Format::Pdf:
-        return RenderPdf(paint, title, pixels);
+        return RenderPdf(scaled, title, pixels);
     case writers::Format::Csv:
     case writers::Format::Markdown:
     case writers::Format::Xlsx:

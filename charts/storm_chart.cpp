@@ -15,6 +15,11 @@ QString Number(double x)
     return QString::fromStdString(NumberText(x));
 }
 
+QString Decimals(double x)
+{
+    return QString::fromStdString(FormatThreeDecimals(x));
+}
+
 } // namespace
 
 Chart StormChart(const design::Storm &storm)
@@ -37,6 +42,13 @@ Chart StormChart(const design::Storm &storm)
         cumulative.points.emplace_back(step.end, step.cumulative);
     }
     chart.series = {std::move(bars), std::move(cumulative)};
+    // What the window states beside its chart.
+    const design::StormStep &peak = storm.peak();
+    chart.notes << QStringLiteral("总雨量 ") + Decimals(storm.totalDepth) +
+                       QStringLiteral(" 毫米；峰值雨强 ") + Decimals(peak.millimetresPerHour) +
+                       QStringLiteral(" 毫米/小时（") + Decimals(peak.intensity) +
+                       QStringLiteral(" 升/秒·公顷），在 ") + Number(peak.start) +
+                       QStringLiteral("～") + Number(peak.end) + QStringLiteral(" 分钟");
     return chart;
 }
 

@@ -45,6 +45,8 @@ struct SeriesStyle {
     QRgb colour;
     Qt::PenStyle dash;
     Marker marker;
+
+    friend bool operator==(const SeriesStyle &, const SeriesStyle &) = default;
 };
 
 inline constexpr std::array<SeriesStyle, 12> SeriesStyles = {{
@@ -62,10 +64,31 @@ inline constexpr std::array<SeriesStyle, 12> SeriesStyles = {{
     {0xff17808a, Qt::DashDotDotLine, Marker::Triangle},
 }};
 
-const SeriesStyle &StyleOf(std::size_t index);
+// Beyond the table the colours come round again, each with a pairing of dash
+// and marker it has not had yet.
+inline constexpr std::array<Qt::PenStyle, 5> Dashes = {
+    Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+inline constexpr std::array<Marker, 5> Markers = {Marker::Circle, Marker::Square, Marker::Triangle,
+                                                  Marker::Diamond, Marker::Cross};
 
-// 微软雅黑 is what the forms ask for; the application substitutes a CJK face
-// installed here. pixelSize is rounded to whole pixels.
+// How many styles differ from one another: every colour with every pairing.
+inline constexpr std::size_t DistinctStyles = SeriesStyles.size() * Dashes.size() * Markers.size();
+
+// The style at this place in the sequence; distinct from every other below
+// DistinctStyles.
+SeriesStyle StyleOf(std::size_t index);
+
+// The faces asked for, best first: what Windows, macOS and Linux each carry.
+// Qt takes the first it has (Microsoft YaHei is substituted by a CJK face
+// installed here), and an SVG names them all so that any viewer shows
+// Chinese with a face of the same widths the layout measured.
+inline constexpr std::array<const char *, 5> FaceFamilies = {
+    "Microsoft YaHei", "PingFang SC", "Noto Sans CJK SC", "WenQuanYi Micro Hei", "sans-serif"};
+
+// The list as a CSS font-family value.
+QString FaceFamilyList();
+
+// pixelSize is rounded to whole pixels.
 QFont Font(double pixelSize, bool bold = false);
 
 // The same face sized in points, for pages laid out in points.
@@ -80,6 +103,7 @@ struct Fonts {
     QFont axisTitle = Font(AxisTitleSize);
     QFont tick = Font(TickSize);
     QFont legend = Font(LegendSize);
+    QFont note = Font(NoteSize);
 };
 
 } // namespace tavrelon::charts::style

@@ -12,6 +12,9 @@ namespace {
 constexpr double Slack = 1e-9;
 
 constexpr std::array<double, 3> NiceMantissas = {1, 2, 5};
+// A second axis has its number of steps given; 2.5 keeps it from running on
+// to twice its data.
+constexpr std::array<double, 4> AlignedMantissas = {1, 2, 2.5, 5};
 
 double PowerOfTen(int exponent)
 {
@@ -41,6 +44,22 @@ LinearScale NiceLinearScale(double min, double max, int maxTicks)
             const double last = std::ceil(max / step - Slack);
             if (last - first + 1 <= maxTicks)
                 return {first * step, last * step, step};
+        }
+    }
+}
+
+LinearScale LinearScaleOfSteps(double min, double max, int steps)
+{
+    steps = std::max(steps, 1);
+    if (!(max > min))
+        max = min + (min == 0 ? 1 : std::abs(min) * 0.1);
+    const double rough = (max - min) / steps;
+    for (int exponent = static_cast<int>(std::floor(std::log10(rough))) - 1;; ++exponent) {
+        for (const double mantissa : AlignedMantissas) {
+            const double step = mantissa * PowerOfTen(exponent);
+            const double first = std::floor(min / step + Slack);
+            if ((first + steps) * step >= max * (1 - Slack))
+                return {first * step, (first + steps) * step, step};
         }
     }
 }

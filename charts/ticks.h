@@ -18,6 +18,11 @@ struct LinearScale {
 // whole steps) at most maxTicks, with the widened range.
 LinearScale NiceLinearScale(double min, double max, int maxTicks);
 
+// The smallest 1-2-2.5-5 step such that exactly `steps` of them, from the
+// largest whole step at or below min, reach max: a second axis whose ticks
+// fall on the first one's gridlines.
+LinearScale LinearScaleOfSteps(double min, double max, int steps);
+
 // min, min + step, ... max.
 std::vector<double> LinearTicks(const LinearScale &scale);
 

@@ -33,6 +33,28 @@ TEST(NiceLinearScale, WidensToWholeStepsOfOneTwoOrFive)
     }
 }
 
+TEST(LinearScaleOfSteps, TakesExactlyTheStepsAskedSoTicksMeetTheOtherAxis)
+{
+    struct Case {
+        double min, max;
+        int steps;
+        LinearScale expected;
+    };
+    const Case cases[] = {
+        {0, 171.786, 7, {0, 175, 25}}, // the storm's depth beside seven intensity steps
+        {0, 171.786, 4, {0, 200, 50}}, {0, 200, 4, {0, 200, 50}},
+        {0, 201, 4, {0, 400, 100}},    {0, 0.9, 3, {0, 1.5, 0.5}},
+        {12, 95, 5, {0, 100, 20}},    {0, 0, 2, {0, 1, 0.5}},
+    };
+    for (const Case &c : cases) {
+        const LinearScale scale = LinearScaleOfSteps(c.min, c.max, c.steps);
+        EXPECT_DOUBLE_EQ(scale.min, c.expected.min) << c.min << ".." << c.max << " /" << c.steps;
+        EXPECT_DOUBLE_EQ(scale.max, c.expected.max) << c.min << ".." << c.max << " /" << c.steps;
+        EXPECT_DOUBLE_EQ(scale.step, c.expected.step) << c.min << ".." << c.max << " /" << c.steps;
+        EXPECT_EQ(LinearTicks(scale).size(), static_cast<std::size_t>(c.steps + 1));
+    }
+}
+
 TEST(NiceLogRange, BoundsAreOneTwoOrFiveTimesAPowerOfTen)
 {
     struct Case {
