@@ -205,7 +205,9 @@ double LegendWidth(const Chart &chart, const Fonts &fonts)
     double widest = 0;
     for (const Series &series : chart.series)
         widest = std::max(widest, TextWidth(fonts.legend, series.label));
-    return Gap + LegendSampleLength + Gap + widest + Gap;
+    // Half an em to spare: type scaled with the picture is hinted at its own
+    // size and may set a little wider than measured here.
+    return Gap + LegendSampleLength + Gap + widest + TextHeight(fonts.legend) / 2 + Gap;
 }
 
 } // namespace

@@ -34,8 +34,10 @@ using Painting = std::function<void(QPainter &painter, const QRectF &area)>;
 design::Outcome<std::string> RenderPicture(const Painting &paint, const QString &title,
                                            writers::Format format, QSize pixels);
 
-// A4 portrait: per table its title, source, the rows over as many pages as
-// they need with the header on each, then its curves on a page of their own.
+// A4, landscape when the columns need it to keep type of 8 pt: per table its
+// title, source, the rows over as many pages as they need with the header on
+// each, then its curves on a page of their own; every page under a running
+// head naming the district and the table, over "第 n 页，共 N 页".
 design::Outcome<std::string> RenderTablePdf(std::span<const design::Table> tables, bool logAxes);
 
 // Text needs a QGuiApplication. Makes one on the offscreen platform when

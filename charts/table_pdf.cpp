@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -24,8 +25,10 @@ constexpr double MarginMillimetres = 15;
 constexpr double TitleSize = 13;
 constexpr double SourceSize = 8;
 constexpr double NoteSize = 7.5;
-constexpr double LargestCellSize = 9;
-constexpr double SmallestCellSize = 5;
+constexpr double RunningSize = 8; // the running head and the page number
+constexpr double LargestCellSize = 10;
+constexpr double LegibleCellSize = 8; // below this a table turns to landscape
+constexpr double SmallestCellSize = 5; // for more columns than even landscape holds at 8 pt
 constexpr double RowHeightPerSize = 1.45;
 constexpr double CellPadding = 3;
 constexpr double SectionGap = 8;
@@ -71,12 +74,15 @@ struct TableLayout {
     std::vector<QString> notes;  // the footnotes of the marked columns
     QFont body;
     QFont bold;
-    double columnWidth = 0;
+    double durationWidth = 0; // the first column
+    double columnWidth = 0;   // each of the others
     double rowHeight = 0;
+    double size = 0; // of the type, points
 };
 
-// One width for every column, and the largest type up to LargestCellSize
-// with which the widest text still fits its column.
+// The duration column as wide as its header, the periods sharing the rest
+// alike; the largest type up to LargestCellSize with which every text fits
+// its column, so no header is clipped.
 TableLayout LayOutTable(const design::Table &table, double pageWidth, QPaintDevice *device)
 {
     TableLayout layout;
@@ -88,42 +94,78 @@ TableLayout LayOutTable(const design::Table &table, double pageWidth, QPaintDevi
             layout.notes.push_back(markers[i] + QLatin1Char(' ') +
                                    Text(design::TabulatedNote(table, table.columns[i])));
     }
-    layout.columnWidth = pageWidth / static_cast<double>(layout.header.size());
-
     const QFontMetricsF reference(PdfFont(LargestCellSize, true), device);
+    const double durationText = reference.horizontalAdvance(layout.header.front());
     double widest = 0;
-    for (const QString &text : layout.header)
-        widest = std::max(widest, reference.horizontalAdvance(text));
+    for (std::size_t i = 1; i < layout.header.size(); ++i)
+        widest = std::max(widest, reference.horizontalAdvance(layout.header[i]));
     for (const design::TableCell &cell : table.cells)
         widest = std::max(widest, reference.horizontalAdvance(Text(cell.text)));
-    const double fitting = LargestCellSize * (layout.columnWidth - 2 * CellPadding) / widest;
+    // Text widths grow with the size; the paddings do not.
+    const auto periods = static_cast<double>(table.columns.size());
+    const double room = pageWidth - 2 * CellPadding * (periods + 1);
+    const double fitting = LargestCellSize * room / (durationText + periods * widest);
     const double size = std::clamp(fitting, SmallestCellSize, LargestCellSize);
+    layout.durationWidth = durationText * size / LargestCellSize + 2 * CellPadding;
+    layout.columnWidth = (pageWidth - layout.durationWidth) / std::max(1.0, periods);
+    layout.size = size;
     layout.body = PdfFont(size);
     layout.bold = PdfFont(size, true);
     layout.rowHeight = size * RowHeightPerSize;
     return layout;
 }
 
-// Paints a table's pages; y is where the next thing goes on the current page.
+// Paints the tables' pages, each under a running head that names its
+// district and table and over its page number; y is where the next thing
+// goes on the current page.
 class TablePages {
 public:
-    TablePages(QPdfWriter &writer, QPainter &painter)
-        : writer_(writer), painter_(painter),
-          page_(QRectF(QPointF(0, 0), writer.pageLayout().paintRectPoints().size()))
+    TablePages(QPdfWriter &writer, QPainter &painter, int totalPages)
+        : writer_(writer), painter_(painter), total_(totalPages),
+          paper_(QRectF(QPointF(0, 0), writer.pageLayout().paintRectPoints().size()))
     {
+        const double running = QFontMetricsF(PdfFont(RunningSize), &writer_).height();
+        page_ = paper_.adjusted(0, running + SectionGap, 0, -(running + SectionGap));
     }
+
+    int pages() const { return number_; }
 
     void write(const design::Table &table, bool logAxes)
     {
-        y_ = page_.top();
+        table_ = &table;
+        newPage();
         writeParagraph(Text(design::TableTitle(table)), PdfFont(TitleSize, true));
         writeParagraph(Text(design::TableSource(table)), PdfFont(SourceSize));
         writeRows(table, LayOutTable(table, page_.width(), &writer_));
-        writer_.newPage();
+        newPage();
         writeCurves(table, logAxes);
     }
 
 private:
+    void newPage()
+    {
+        if (number_ > 0)
+            writer_.newPage();
+        ++number_;
+        y_ = page_.top();
+        const QFont font = PdfFont(RunningSize);
+        const double height = QFontMetricsF(font, &writer_).height();
+        painter_.setFont(font);
+        painter_.setPen(QColor::fromRgb(RuleInk));
+        painter_.drawText(QRectF(paper_.left(), paper_.top(), paper_.width(), height),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          Text(table_->district->name) + QStringLiteral("　") +
+                              Text(design::TableTitle(*table_)));
+        painter_.setPen(QPen(QColor::fromRgb(RuleInk), 0.5));
+        painter_.drawLine(QPointF(paper_.left(), paper_.top() + height + SectionGap / 2),
+                          QPointF(paper_.right(), paper_.top() + height + SectionGap / 2));
+        const QString number = QStringLiteral("第 %1 页，共 %2 页")
+                                   .arg(number_)
+                                   .arg(total_ > 0 ? QString::number(total_) : QStringLiteral("?"));
+        painter_.drawText(QRectF(paper_.left(), paper_.bottom() - height, paper_.width(), height),
+                          Qt::AlignCenter, number);
+    }
+
     void writeParagraph(const QString &text, const QFont &font)
     {
         const QRectF room(page_.left(), y_, page_.width(), page_.bottom() - y_);
@@ -163,17 +205,20 @@ private:
             painter_.setPen(QPen(QColor::fromRgb(RuleInk), 0.8));
             painter_.drawLine(QPointF(page_.left(), y_), QPointF(page_.right(), y_));
             writeNotes(layout);
-            if (row < table.durations.size()) {
-                writer_.newPage();
-                y_ = page_.top();
-            }
+            if (row < table.durations.size())
+                newPage();
         }
     }
 
     QRectF cellBox(const TableLayout &layout, std::size_t column) const
     {
-        return QRectF(page_.left() + static_cast<double>(column) * layout.columnWidth + CellPadding,
-                      y_, layout.columnWidth - 2 * CellPadding, layout.rowHeight);
+        if (column == 0)
+            return QRectF(page_.left() + CellPadding, y_, layout.durationWidth - 2 * CellPadding,
+                          layout.rowHeight);
+        const double left = page_.left() + layout.durationWidth +
+                            static_cast<double>(column - 1) * layout.columnWidth;
+        return QRectF(left + CellPadding, y_, layout.columnWidth - 2 * CellPadding,
+                      layout.rowHeight);
     }
 
     void writeHeader(const TableLayout &layout)
@@ -215,9 +260,11 @@ private:
 
     void writeCurves(const design::Table &table, bool logAxes)
     {
-        const double scale = page_.width() / ChartCanvas.width();
+        const double scale =
+            std::min(page_.width() / ChartCanvas.width(), page_.height() / ChartCanvas.height());
         painter_.save();
-        painter_.translate(page_.topLeft());
+        painter_.translate(page_.left() + (page_.width() - ChartCanvas.width() * scale) / 2,
+                           page_.top());
         painter_.scale(scale, scale);
         DrawChart(painter_, QRectF(QPointF(0, 0), ChartCanvas), IdfChart(table, logAxes));
         painter_.restore();
@@ -225,9 +272,66 @@ private:
 
     QPdfWriter &writer_;
     QPainter &painter_;
-    QRectF page_;
+    int total_;    // 0 while counting
+    QRectF paper_; // inside the margins
+    QRectF page_;  // between the running head and the page number
+    const design::Table *table_ = nullptr;
+    int number_ = 0;
     double y_ = 0;
 };
+
+QPageLayout A4(QPageLayout::Orientation orientation)
+{
+    return QPageLayout(
+        QPageSize(QPageSize::A4), orientation,
+        QMarginsF(MarginMillimetres, MarginMillimetres, MarginMillimetres, MarginMillimetres),
+        QPageLayout::Millimeter);
+}
+
+// Landscape when some table's columns would need type below LegibleCellSize
+// across a portrait page.
+QPageLayout::Orientation OrientationFor(std::span<const design::Table> tables, QPaintDevice *device)
+{
+    const double width = A4(QPageLayout::Portrait).paintRectPoints().width();
+    for (const design::Table &table : tables) {
+        if (LayOutTable(table, width, device).size < LegibleCellSize)
+            return QPageLayout::Landscape;
+    }
+    return QPageLayout::Portrait;
+}
+
+// The file's own title: the table's for one, else every district's name.
+QString DocumentTitle(std::span<const design::Table> tables)
+{
+    if (tables.size() == 1)
+        return Text(design::TableTitle(tables.front()));
+    QStringList names;
+    for (const design::Table &table : tables) {
+        const QString name = Text(table.district->name);
+        if (!names.contains(name))
+            names << name;
+    }
+    return QStringLiteral("暴雨强度计算表：") + names.join(QStringLiteral("、"));
+}
+
+// The whole document; totalPages 0 while counting them. Returns the pages.
+design::Outcome<int> PaintDocument(QIODevice &out, std::span<const design::Table> tables,
+                                   bool logAxes, int totalPages)
+{
+    QPdfWriter writer(&out);
+    writer.setResolution(PointsPerInch);
+    writer.setCreator(QStringLiteral("Tavrelon"));
+    writer.setTitle(DocumentTitle(tables));
+    writer.setPageLayout(A4(OrientationFor(tables, &writer)));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return design::Failure{"无法生成 PDF：绘图设备打不开。"};
+    TablePages pages(writer, painter, totalPages);
+    for (const design::Table &table : tables)
+        pages.write(table, logAxes);
+    painter.end();
+    return pages.pages();
+}
 
 } // namespace
 
@@ -236,28 +340,17 @@ design::Outcome<std::string> RenderTablePdf(std::span<const design::Table> table
     if (tables.empty())
         return design::Failure{"没有可写入 PDF 的计算表。"};
     EnsureGuiApplication();
+    // Once to count the pages, once to number them.
+    QBuffer scratch;
+    scratch.open(QIODevice::WriteOnly);
+    const auto pages = PaintDocument(scratch, tables, logAxes, 0);
+    if (!pages)
+        return pages.failure();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(PointsPerInch);
-        writer.setCreator(QStringLiteral("Tavrelon"));
-        writer.setTitle(Text(design::TableTitle(tables.front())));
-        writer.setPageLayout(QPageLayout(
-            QPageSize(QPageSize::A4), QPageLayout::Portrait,
-            QMarginsF(MarginMillimetres, MarginMillimetres, MarginMillimetres, MarginMillimetres),
-            QPageLayout::Millimeter));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return design::Failure{"无法生成 PDF：绘图设备打不开。"};
-        TablePages pages(writer, painter);
-        for (std::size_t i = 0; i < tables.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            pages.write(tables[i], logAxes);
-        }
-        painter.end();
-    }
+    const auto written = PaintDocument(buffer, tables, logAxes, *pages);
+    if (!written)
+        return written.failure();
     return std::string(buffer.data().constData(), static_cast<std::size_t>(buffer.size()));
 }
 

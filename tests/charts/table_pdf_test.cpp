@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,101 @@ TEST(TablePdf, EveryDistrictGetsItsOwnSection)
         at = std::max(at, found);
     }
     EXPECT_TRUE(HasRow(pdf.pages().join(QChar('\n')), RowWords(tables.back(), 199)));
+}
+
+struct Word {
+    QString text;
+    QRectF box; // points
+};
+
+// The words of one page with their boxes, as pdftotext -bbox reads them.
+std::vector<Word> WordsOfPage(const QString &path, int page)
+{
+    const QString number = QString::number(page);
+    const QString xhtml = ToolOutput(QStringLiteral(PDFTOTEXT),
+                                     {"-bbox", "-f", number, "-l", number, path, "-"});
+    std::vector<Word> words;
+    QXmlStreamReader reader(xhtml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != QStringLiteral("word"))
+            continue;
+        const auto at = [&](const char *name) { return reader.attributes().value(name).toDouble(); };
+        const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+        words.push_back({reader.readElementText(), box});
+    }
+    return words;
+}
+
+// A loose page names its district and its place; the file names every
+// district; the type is legible and the duration header whole.
+TEST(TablePdf, EveryPageSaysWhoseTableAndWhichPageOfHowMany)
+{
+    struct Case {
+        std::vector<const char *> districts;
+        std::vector<double> periods; // else the district's own
+    };
+    const Case cases[] = {
+        {{"越秀区"}, {}},
+        {{"越秀区", "荔湾区", "海珠区", "天河区"}, {}},
+        {{"花都区"}, {}},
+        // More columns than a portrait page holds at 8 pt.
+        {{"花都区"}, {0.25, 0.33, 0.5, 1, 1.5, 2, 2.5, 3, 4, 5, 7.5, 10, 15, 20, 30, 50, 100}},
+    };
+    for (const Case &c : cases) {
+        std::vector<design::Table> tables;
+        for (const char *name : c.districts) {
+            const auto table = design::BuildTable(**design::FindDistrict(name),
+                                                  design::Method::Auto, c.periods);
+            ASSERT_TRUE(table) << table.message();
+            tables.push_back(*table);
+        }
+        const auto bytes = RenderTablePdf(tables, false);
+        ASSERT_TRUE(bytes) << bytes.message();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("tables.pdf"));
+        std::ofstream(path.toStdString(), std::ios::binary) << *bytes;
+
+        const QString info = ToolOutput(QStringLiteral(PDFINFO), {path});
+        const auto pagesMatch = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        ASSERT_TRUE(pagesMatch.hasMatch()) << info.toStdString();
+        const int total = pagesMatch.captured(1).toInt();
+        const auto titleMatch = QRegularExpression(QStringLiteral("Title:\\s+(.*)\\n")).match(info);
+        for (const char *name : c.districts)
+            EXPECT_TRUE(titleMatch.captured(1).contains(QString::fromUtf8(name)))
+                << name << " not in the title " << titleMatch.captured(1).toStdString();
+
+        const QStringList pages =
+            ToolOutput(QStringLiteral(PDFTOTEXT), {"-layout", path, "-"}).split(QChar('\f'));
+        std::size_t section = 0;
+        for (int i = 0; i < total; ++i) {
+            const QString page = WithoutBlanks(pages.value(i));
+            EXPECT_TRUE(page.contains(QStringLiteral("第%1页，共%2页").arg(i + 1).arg(total)))
+                << c.districts.front() << " page " << i + 1;
+            // The running head comes first and names the district of its section.
+            while (section + 1 < c.districts.size() &&
+                   !page.startsWith(QString::fromUtf8(c.districts[section])))
+                ++section;
+            EXPECT_TRUE(page.startsWith(QString::fromUtf8(c.districts[section])))
+                << "page " << i + 1 << ": " << page.left(40).toStdString();
+        }
+
+        const std::vector<Word> words = WordsOfPage(path, 1);
+        const QRegularExpression value(QStringLiteral("^\\d+\\.\\d{3}$"));
+        int values = 0;
+        for (const Word &word : words) {
+            if (word.text == QStringLiteral("历时（分钟）")) {
+                // Inside the margin: not pushed out of its cell and clipped.
+                EXPECT_GE(word.box.left(), 15 / 25.4 * 72 - 0.01) << c.districts.front();
+            }
+            if (!value.match(word.text).hasMatch())
+                continue;
+            ++values;
+            // The face sets a line 1.17 times its size: 8 pt type is 9.37 pt high.
+            EXPECT_GE(word.box.height(), 8 * 1.165) << word.text.toStdString();
+        }
+        EXPECT_GT(values, 100) << c.districts.front();
+    }
 }
 
 TEST(TablePdf, NoTablesIsAMessageNotAFile)
