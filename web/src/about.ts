@@ -5,7 +5,7 @@ import { formSection, type Context, type Form } from './frame';
 
 export function createAboutForm(context: Context): Form {
   const about = context.library.about();
-  const specs: ControlSpec[] = [
+  const declared: ControlSpec[] = [
     { id: 'Label2', kind: 'heading', text: about.heading, row: 1, column: 'all', tabIndex: 0 },
     { id: 'Label1', kind: 'paragraph', text: about.statement, row: 2, column: 'all', tabIndex: 1 },
     { id: 'Label3', kind: 'paragraph', text: about.basisHeading, row: 3, column: 'all', tabIndex: 2 },
@@ -13,7 +13,7 @@ export function createAboutForm(context: Context): Form {
       id: `Label${4 + i}`, kind: 'paragraph', text, row: 4 + i, column: 'all', tabIndex: 3 + i,
     })),
   ];
-  const controls = new Controls('Form1', specs, context.choices);
+  const controls = new Controls('Form1', declared, context.choices);
   const heading = controls.label('Label2');
   heading.tabIndex = -1; // the focus goes here, for a screen reader to start from
   const section = formSection('Form1', null, controls.grid);

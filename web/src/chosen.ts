@@ -21,9 +21,9 @@ export function chosenControls(button: string, note: string, noteRows: number): 
 }
 
 export function createChosenForm(context: Context, form: string, caption: string,
-                                 specs: readonly ControlSpec[],
+                                 declared: readonly ControlSpec[],
                                  calculator: ChosenCalculator): Form {
-  const controls = new Controls(form, specs, context.choices);
+  const controls = new Controls(form, declared, context.choices);
   const combo1 = controls.choice('Combo1');
   const combo2 = controls.choice('Combo2');
   const combo3 = controls.choice('Combo3');

@@ -37,14 +37,14 @@ export interface Placement {
 }
 
 // The rows of a control in both layouts.
-export function placement(spec: ControlSpec): Placement {
-  return { row: spec.row, narrowRow: spec.kind === 'note' ? 1 : spec.row + 1 };
+export function placement(control: ControlSpec): Placement {
+  return { row: control.row, narrowRow: control.kind === 'note' ? 1 : control.row + 1 };
 }
 
 // The controls in the order the Tab key visits them on the desktop: the
 // order of the DOM, which the grid lays out by rows.
-export function inTabOrder(specs: readonly ControlSpec[]): ControlSpec[] {
-  return [...specs].sort((a, b) => a.tabIndex - b.tabIndex);
+export function inTabOrder(declared: readonly ControlSpec[]): ControlSpec[] {
+  return [...declared].sort((a, b) => a.tabIndex - b.tabIndex);
 }
 
 // The text the 复制 button puts on the clipboard: one line per report line,
@@ -144,19 +144,19 @@ export class Controls {
   readonly grid: HTMLElement;
 
   // Choice boxes get their entries from choices, the first selected.
-  constructor(readonly form: string, specs: readonly ControlSpec[], choices: Choices) {
+  constructor(readonly form: string, declared: readonly ControlSpec[], choices: Choices) {
     this.grid = document.createElement('div');
     this.grid.className = 'form-grid';
-    for (const spec of inTabOrder(specs)) {
-      const element = this.build(spec);
-      const { row, narrowRow } = placement(spec);
-      element.classList.add(`column-${spec.column}`);
+    for (const control of inTabOrder(declared)) {
+      const element = this.build(control);
+      const { row, narrowRow } = placement(control);
+      element.classList.add(`column-${control.column}`);
       element.style.setProperty('--row', String(row));
       element.style.setProperty('--narrow-row', String(narrowRow));
-      if (spec.rows)
-        element.style.setProperty('--rows', String(spec.rows));
-      if (spec.options && spec.options !== 'periods' && element instanceof HTMLSelectElement)
-        fillChoices(element, choices[spec.options]);
+      if (control.rows)
+        element.style.setProperty('--rows', String(control.rows));
+      if (control.options && control.options !== 'periods' && element instanceof HTMLSelectElement)
+        fillChoices(element, choices[control.options]);
       this.grid.append(element);
     }
   }
@@ -191,13 +191,13 @@ export class Controls {
     return `${this.form}-${id}`;
   }
 
-  private build(spec: ControlSpec): HTMLElement {
+  private build(control: ControlSpec): HTMLElement {
     let element: HTMLElement;
-    switch (spec.kind) {
+    switch (control.kind) {
       case 'label': {
         const label = document.createElement('label');
-        if (spec.for)
-          label.htmlFor = this.testId(spec.for);
+        if (control.for)
+          label.htmlFor = this.testId(control.for);
         element = label;
         break;
       }
@@ -228,19 +228,19 @@ export class Controls {
         break;
       }
       case 'report': {
-        const report = new Report(this.form, spec.id, spec.text ?? '');
-        this.reports.set(spec.id, report);
+        const report = new Report(this.form, control.id, control.text ?? '');
+        this.reports.set(control.id, report);
         element = report.elements();
-        element.dataset.control = spec.id;
+        element.dataset.control = control.id;
         return element;
       }
     }
-    element.classList.add(`control-${spec.kind}`);
-    if (spec.text !== undefined && spec.kind !== 'choice' && spec.kind !== 'text')
-      element.textContent = spec.text;
-    element.id = this.testId(spec.id);
-    element.dataset.testid = this.testId(spec.id);
-    this.elements.set(spec.id, element);
+    element.classList.add(`control-${control.kind}`);
+    if (control.text !== undefined && control.kind !== 'choice' && control.kind !== 'text')
+      element.textContent = control.text;
+    element.id = this.testId(control.id);
+    element.dataset.testid = this.testId(control.id);
+    this.elements.set(control.id, element);
     return element;
   }
 }

@@ -27,27 +27,27 @@ const Forms = {
 
 // The grid cells a control covers: columns label 1, field 2, unit 3,
 // side 4 on a wide screen; on a narrow one the side goes across.
-function cells(spec, narrow) {
-  const { row, narrowRow } = page.placement(spec);
+function cells(control, narrow) {
+  const { row, narrowRow } = page.placement(control);
   const across = narrow ? [1, 2, 3] : [1, 2, 3, 4];
   const columns = {
     label: [1], field: [2], unit: [3], side: narrow ? across : [4],
     action: [1, 2, 3], all: across,
-  }[spec.column];
+  }[control.column];
   const rows = narrow ? [narrowRow]
-                      : Array.from({ length: spec.rows ?? 1 }, (_, i) => row + i);
+                      : Array.from({ length: control.rows ?? 1 }, (_, i) => row + i);
   return rows.flatMap((r) => columns.map((c) => `${r}:${c}`));
 }
 
 test('no two controls of a form share a place, on a wide or a narrow screen', () => {
-  for (const [form, specs] of Object.entries(Forms)) {
+  for (const [form, declared] of Object.entries(Forms)) {
     for (const narrow of [false, true]) {
       const taken = new Map();
-      for (const spec of specs) {
-        for (const cell of cells(spec, narrow)) {
+      for (const control of declared) {
+        for (const cell of cells(control, narrow)) {
           assert.equal(taken.get(cell), undefined,
-                       `${form} ${narrow ? 'narrow' : 'wide'}: ${spec.id} on ${taken.get(cell)}`);
-          taken.set(cell, spec.id);
+                       `${form} ${narrow ? 'narrow' : 'wide'}: ${control.id} on ${taken.get(cell)}`);
+          taken.set(cell, control.id);
         }
       }
     }
@@ -55,19 +55,19 @@ test('no two controls of a form share a place, on a wide or a narrow screen', ()
 });
 
 test('on a narrow screen the note comes first and the rows keep their order', () => {
-  for (const [form, specs] of Object.entries(Forms)) {
-    const rows = specs.filter((spec) => spec.kind !== 'note')
-      .map((spec) => [spec.row, page.placement(spec).narrowRow]);
+  for (const [form, declared] of Object.entries(Forms)) {
+    const rows = declared.filter((control) => control.kind !== 'note')
+      .map((control) => [control.row, page.placement(control).narrowRow]);
     for (const [a, narrowA] of rows)
       for (const [b, narrowB] of rows)
         assert.equal(Math.sign(a - b), Math.sign(narrowA - narrowB), form);
-    const note = specs.find((spec) => spec.kind === 'note');
+    const note = declared.find((control) => control.kind === 'note');
     assert.ok(rows.every(([, narrow]) => narrow > page.placement(note).narrowRow), form);
   }
 });
 
 test("the DOM follows the tab indices, whatever the list's order", () => {
-  const order = page.inTabOrder(page.Form4Controls).map((spec) => spec.id);
+  const order = page.inTabOrder(page.Form4Controls).map((control) => control.id);
   assert.deepEqual(order.filter((name) => /^(Combo|Text|Command|List)/.test(name)),
                    ['Combo1', 'Text1', 'Command1', 'List1', 'Combo2', 'Text2']);
 });
