@@ -226,10 +226,9 @@ std::string EventTitle(const RainEvent &event)
 {
     // The span the readings cover, not just their times.
     const std::int64_t step = event.stepMinutes * SecondsPerMinute;
-    const bool atEnd = event.label == DepthLabel::End;
     return std::string(event.district->name) + "各历时最大雨量与重现期（" +
-           TimestampText(atEnd ? event.first - step : event.first) + " 至 " +
-           TimestampText(atEnd ? event.last : event.last + step) + "）";
+           TimestampText(StepStart(event, event.first)) + " 至 " +
+           TimestampText(StepStart(event, event.last) + step) + "）";
 }
 
 std::string SeriesSummary(const RainEvent &event)
