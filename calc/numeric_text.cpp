@@ -63,8 +63,12 @@ struct ScannedNumber {
     void addDigit(char digit, bool afterPoint)
     {
         hasDigit = true;
-        if (significant > 19)
+        // A 20th significant digit could wrap whole past 2^64 (to 0 for
+        // 18446744073709551616): past 19 the text itself is read instead.
+        if (significant >= 19) {
+            significant = 20;
             return;
+        }
         whole = whole * 10 + static_cast<std::uint64_t>(digit - '0');
         significant += whole != 0 ? 1 : 0;
         decimals += afterPoint ? 1 : 0;

@@ -178,6 +178,10 @@ const ParseCase ParseCases[] = {
     {"0.33", 0.33, 4},
     {"9007199254740993", 9007199254740992.0, 16}, // halfway: to the even double
     {"123456789012345678901234567890", 1.2345678901234568e29, 30},
+    // Twenty significant digits that a 64-bit accumulator would wrap: 2^64 to 0.
+    {"18446744073709551616", 18446744073709551616.0, 20},
+    {"00018446744073709551617.5", 18446744073709551616.0, 25},
+    {"99999999999999999999", 1e20, 20},
     // Full-width forms, as a Chinese input method types them: 3 bytes each.
     {"１２．５", 12.5, 12},
     {"１２．５abc", 12.5, 12},
