@@ -54,7 +54,14 @@ void CheckDistrict(std::string_view text)
 {
     const auto found = FindDistrict(text);
     if (!found) {
-        FUZZ_CHECK(found.message().find(AcceptedDistrictNames()) != std::string::npos);
+        // The whole list, or the one name a slip most likely meant.
+        const std::string &message = found.message();
+        bool suggested = false;
+        for (const District &district : Districts)
+            suggested =
+                suggested || message.ends_with("；是否指 " + std::string(district.name) + "（" +
+                                               std::string(district.pinyin) + "）？");
+        FUZZ_CHECK(suggested || message.find(AcceptedDistrictNames()) != std::string::npos);
         return;
     }
     // Found by one of its own names, nothing else around but blanks.
