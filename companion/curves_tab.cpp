@@ -49,6 +49,23 @@ QLineEdit *NumberEdit(const QString &name, const QString &text, QWidget *parent)
     return edit;
 }
 
+// Scrolls up and down only: always as wide as what it holds, as that is
+// laid out with the fonts and scale in force.
+class VerticalScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override
+    {
+        const int width = widget() ? widget()->sizeHint().width() : 0;
+        return {width + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                QScrollArea::minimumSizeHint().height()};
+    }
+    QSize sizeHint() const override
+    {
+        return {minimumSizeHint().width(), QScrollArea::sizeHint().height()};
+    }
+};
+
 } // namespace
 
 CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
@@ -166,14 +183,12 @@ CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
 
     // On a small screen or at a large scale the controls scroll rather than
     // push the buttons off the window.
-    auto *controlsArea = new QScrollArea(this);
+    auto *controlsArea = new VerticalScrollArea(this);
     controlsArea->setObjectName(QStringLiteral("ControlsArea"));
     controlsArea->setWidget(controlsPanel);
     controlsArea->setWidgetResizable(true);
     controlsArea->setFrameShape(QFrame::NoFrame);
     controlsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    controlsArea->setMinimumWidth(controlsPanel->sizeHint().width() +
-                                  controlsArea->verticalScrollBar()->sizeHint().width());
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(controlsArea);
     layout->addLayout(view, 1);
