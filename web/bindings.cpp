@@ -2,6 +2,7 @@
 // decided here: each binding converts its arguments, calls the library and
 // converts what it gives (texts as strings, lists as arrays, "none" as null).
 #include "about.h"
+#include "bind_values.h"
 #include "anomaly_lookup.h"
 #include "calculator_press.h"
 #include "choices.h"
@@ -11,9 +12,7 @@
 #include "single_period.h"
 
 #include <emscripten/bind.h>
-#include <emscripten/val.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,19 +20,8 @@ namespace {
 
 using emscripten::val;
 using namespace tavrelon;
-
-template <typename Texts> val TextArray(const Texts &texts)
-{
-    val array = val::array();
-    for (const auto &text : texts)
-        array.call<void>("push", std::string(text));
-    return array;
-}
-
-template <typename T> val OrNull(const std::optional<T> &value)
-{
-    return value ? val(*value) : val::null();
-}
+using web::OrNull;
+using web::TextArray;
 
 std::string_view IconName(NoticeIcon icon)
 {

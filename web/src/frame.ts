@@ -1,5 +1,6 @@
 // The page's frame, as the desktop's main window: the menu, and the
-// activation of each calculator and of the About information. A form is
+// activation of each calculator, each design tool's tab and the About
+// information. A form is
 // created on its first activation and keeps its choices, texts and report
 // when another one is in front; activation puts the focus back where the
 // user left it in that form.
@@ -12,10 +13,17 @@ export type Action =
   | 'Single_Return_Period_Formula'
   | 'Inquiry_Form'
   | 'Interval_Formula'
+  | 'Tables'
+  | 'Compare'
+  | 'Batch'
+  | 'Storm'
+  | 'Period'
   | 'About';
 
+// An action's button is named by its action, or by testId where a design
+// tool's tab is ("Tab-Tables" …).
 type MenuEntry =
-  | { action: Action; caption: string }
+  | { action: Action; caption: string; testId?: string }
   | { name: string; caption: string; items: MenuEntry[] };
 
 // The desktop's menu, item for item, named by its actions.
@@ -34,6 +42,17 @@ const Menu: MenuEntry[] = [
         ],
       },
       { action: 'Interval_Formula', caption: '重现期区间暴雨强度公式' },
+    ],
+  },
+  {
+    name: 'Design_Tools',
+    caption: '设计计算',
+    items: [
+      { action: 'Tables', caption: '计算图表', testId: 'Tab-Tables' },
+      { action: 'Compare', caption: '公式与图表对照', testId: 'Tab-Compare' },
+      { action: 'Batch', caption: '批量计算', testId: 'Tab-Batch' },
+      { action: 'Storm', caption: '设计雨型', testId: 'Tab-Storm' },
+      { action: 'Period', caption: '实测重现期', testId: 'Tab-Period' },
     ],
   },
   { action: 'About', caption: '关于' },
@@ -141,7 +160,7 @@ export class Frame {
         const button = document.createElement('button');
         button.type = 'button';
         button.textContent = entry.caption;
-        button.dataset.testid = entry.action;
+        button.dataset.testid = entry.testId ?? entry.action;
         button.addEventListener('click', () => this.activate(entry.action));
         this.buttons.set(entry.action, button);
         item.append(button);

@@ -1,6 +1,10 @@
 // The library in WebAssembly, as its bindings (web/bindings.cpp) give it.
 // Everything the page shows that is not a control's caption comes from here.
 import createTavrelon from 'tavrelon-module';
+import type { BatchBindings } from './batch/bindings';
+import type { PeriodBindings } from './period/bindings';
+import type { StormBindings } from './storm/bindings';
+import type { TablesBindings } from './tables/bindings';
 
 // What one event changes; whatever it does not name stays as it was.
 export interface Response {
@@ -46,7 +50,8 @@ interface ChosenKind {
   readonly __kind: unique symbol;
 }
 
-export interface Library {
+// The calculators' calls (web/bindings.cpp).
+export interface CalculatorBindings {
   ready: Promise<unknown>;
   choices(): Choices;
   about(): About;
@@ -56,6 +61,11 @@ export interface Library {
   ChosenCalculator: new (kind: ChosenKind) => ChosenCalculator;
   IntervalCalculator: new () => IntervalCalculator;
 }
+
+// Everything the module gives: the calculators' calls and each design
+// tool's (web/bind_*.cpp).
+export type Library = CalculatorBindings & TablesBindings & BatchBindings & StormBindings &
+  PeriodBindings;
 
 // The module compiles its WebAssembly synchronously and is ready at once;
 // the promise only confirms it.

@@ -9,12 +9,22 @@ import { loadLibrary, type Library } from './library';
 import { createLookupForm } from './lookup';
 import { MsgBox } from './msgbox';
 import { createSinglePeriodForm } from './single';
+import { createBatchTab } from './batch/tab';
+import { createPeriodTab } from './period/tab';
+import { createStormTab } from './storm/tab';
+import { createCompareTab } from './tables/compare';
+import { createTablesTab } from './tables/tab';
 
 const Forms: Record<Action, FormFactory> = {
   General_Formula: createGeneralForm,
   Single_Return_Period_Formula: createSinglePeriodForm,
   Inquiry_Form: createLookupForm,
   Interval_Formula: createIntervalForm,
+  Tables: createTablesTab,
+  Compare: createCompareTab,
+  Batch: createBatchTab,
+  Storm: createStormTab,
+  Period: createPeriodTab,
   About: createAboutForm,
 };
 

@@ -1,0 +1,3 @@
+// What web/bind_batch.cpp gives the page.
+export interface BatchBindings {
+}

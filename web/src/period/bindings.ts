@@ -1,0 +1,3 @@
+// What web/bind_period.cpp gives the page.
+export interface PeriodBindings {
+}

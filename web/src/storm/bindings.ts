@@ -1,0 +1,3 @@
+// What web/bind_storm.cpp gives the page.
+export interface StormBindings {
+}

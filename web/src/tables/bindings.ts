@@ -1,0 +1,3 @@
+// What web/bind_tables.cpp gives the page.
+export interface TablesBindings {
+}

@@ -1,0 +1,73 @@
+// Saving what a tab computed as a file: a button per format, named
+// "<Tab>-Download-<FORMAT>", enabled only while its result is ready. The
+// file is made in the page (a Blob) and never leaves the computer.
+export type FileContent = string | Uint8Array | ArrayBuffer | Blob;
+
+export interface FileToSave {
+  name: string;
+  type: string; // the MIME type
+  content: FileContent | FileContent[];
+}
+
+// A file's contents, or a promise of them, made when the button is pressed.
+export type FileMaker = () => FileToSave | Promise<FileToSave>;
+
+// The byte order mark that tells Excel a CSV file is UTF-8.
+export const Utf8Bom = '\uFEFF';
+
+export function saveFile(file: FileToSave): void {
+  const parts = Array.isArray(file.content) ? file.content : [file.content];
+  const url = URL.createObjectURL(new Blob(parts as BlobPart[], { type: file.type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = file.name;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+}
+
+export class DownloadBar {
+  readonly element: HTMLElement;
+  private readonly buttons = new Map<string, HTMLButtonElement>();
+  private readonly makers = new Map<string, FileMaker>();
+
+  // formats: [FORMAT, caption], e.g. ['CSV', 'CSV'], ['SWMM', 'SWMM (.inp)'].
+  constructor(readonly tab: string, formats: readonly (readonly [string, string])[]) {
+    this.element = document.createElement('div');
+    this.element.className = 'download-bar';
+    const caption = document.createElement('span');
+    caption.className = 'download-caption';
+    caption.textContent = '下载：';
+    this.element.append(caption);
+    for (const [format, text] of formats) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = text;
+      button.dataset.testid = `${tab}-Download-${format}`;
+      button.disabled = true;
+      button.addEventListener('click', () => void this.save(format));
+      this.buttons.set(format, button);
+      this.element.append(button);
+    }
+  }
+
+  // What each format's button saves from now on; a format not named is
+  // disabled. Called with nothing when the result is gone.
+  ready(makers: Partial<Record<string, FileMaker>> = {}): void {
+    this.makers.clear();
+    for (const [format, button] of this.buttons) {
+      const maker = makers[format];
+      if (maker)
+        this.makers.set(format, maker);
+      button.disabled = !maker;
+    }
+  }
+
+  private async save(format: string): Promise<void> {
+    const maker = this.makers.get(format);
+    if (maker)
+      saveFile(await maker());
+  }
+}

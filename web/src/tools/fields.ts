@@ -1,0 +1,118 @@
+// A design tool's inputs, described as the calculators' controls are: one
+// declarative list per tab (id, label, kind, entries, unit), from which the
+// DOM is built, so a tab reads one-to-one against what it shows and its
+// test ids come from one place: "<Tab>-<Id>", and "<Tab>-<Id>-Error" for the
+// library's sentence shown beside the field it concerns.
+import { fillChoices } from '../controls';
+
+export type FieldKind = 'choice' | 'text' | 'check' | 'file';
+
+export interface FieldSpec {
+  id: string;
+  label: string;
+  kind: FieldKind;
+  entries?: readonly string[]; // a choice box's fixed entries
+  unit?: string;
+  placeholder?: string;
+  value?: string; // a text's first value
+  accept?: string; // a file chooser's types
+  wide?: boolean; // a text that holds a list
+}
+
+export class Fields {
+  readonly element: HTMLElement;
+  private readonly inputs = new Map<string, HTMLInputElement | HTMLSelectElement>();
+  private readonly errors = new Map<string, HTMLElement>();
+
+  constructor(readonly tab: string, declared: readonly FieldSpec[]) {
+    this.element = document.createElement('div');
+    this.element.className = 'tool-fields';
+    for (const spec of declared)
+      this.element.append(this.build(spec));
+  }
+
+  choice(id: string): HTMLSelectElement {
+    return this.get(id, HTMLSelectElement);
+  }
+  text(id: string): HTMLInputElement {
+    return this.get(id, HTMLInputElement);
+  }
+
+  // The library's sentence beside a field, or none; the field is marked
+  // invalid while a sentence stands.
+  showError(id: string, sentence: string | null): void {
+    const error = this.errors.get(id);
+    const input = this.inputs.get(id);
+    if (!error || !input)
+      throw new Error(`${this.tab} has no field ${id}`);
+    error.textContent = sentence ?? '';
+    error.hidden = sentence === null;
+    if (sentence === null)
+      input.removeAttribute('aria-invalid');
+    else
+      input.setAttribute('aria-invalid', 'true');
+  }
+
+  clearErrors(): void {
+    for (const id of this.errors.keys())
+      this.showError(id, null);
+  }
+
+  private get<T extends HTMLElement>(id: string, type: new () => T): T {
+    const element = this.inputs.get(id);
+    if (!(element instanceof type))
+      throw new Error(`${this.tab} has no field ${id} of that kind`);
+    return element;
+  }
+
+  private build(spec: FieldSpec): HTMLElement {
+    const testId = `${this.tab}-${spec.id}`;
+    const row = document.createElement('div');
+    row.className = `tool-field field-${spec.kind}${spec.wide ? ' field-wide' : ''}`;
+    const label = document.createElement('label');
+    label.htmlFor = testId;
+    label.textContent = spec.label;
+    let input: HTMLInputElement | HTMLSelectElement;
+    if (spec.kind === 'choice') {
+      input = document.createElement('select');
+      if (spec.entries)
+        fillChoices(input, spec.entries);
+    } else {
+      input = document.createElement('input');
+      input.type = spec.kind === 'check' ? 'checkbox' : spec.kind;
+      if (spec.kind === 'text') {
+        input.autocomplete = 'off';
+        input.spellcheck = false;
+        if (spec.placeholder)
+          input.placeholder = spec.placeholder;
+        if (spec.value !== undefined)
+          input.value = spec.value;
+      }
+      if (spec.accept)
+        input.accept = spec.accept;
+    }
+    input.id = testId;
+    input.dataset.testid = testId;
+    const error = document.createElement('p');
+    error.className = 'field-error';
+    error.id = `${testId}-Error`;
+    error.dataset.testid = `${testId}-Error`;
+    error.setAttribute('role', 'alert');
+    error.hidden = true;
+    input.setAttribute('aria-describedby', error.id);
+    if (spec.kind === 'check')
+      row.append(input, label);
+    else
+      row.append(label, input);
+    if (spec.unit) {
+      const unit = document.createElement('span');
+      unit.className = 'field-unit';
+      unit.textContent = spec.unit;
+      row.append(unit);
+    }
+    row.append(error);
+    this.inputs.set(spec.id, input);
+    this.errors.set(spec.id, error);
+    return row;
+  }
+}
