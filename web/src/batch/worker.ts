@@ -1,0 +1,120 @@
+// The batch job off the page's thread, so that the page never freezes: a
+// Web Worker made from a Blob of the page's own script (one file, nothing
+// to fetch; build.mjs allows exactly `worker-src blob:`). The same bundle
+// runs in the worker, where main.ts finds no document and serves batches
+// instead of building the page; the WebAssembly is in the page once. The
+// worker reads the file's bytes in pieces (FileReaderSync: the job pulls
+// them while it runs), feeds them to the library's batch job, and keeps its
+// output as Blob parts, so a million rows never make one string.
+import { loadLibrary, type Library } from '../library';
+import type { BatchOptions, BatchReport } from './bindings';
+
+export interface BatchRequest {
+  file: Blob & { name: string };
+  options: BatchOptions;
+}
+
+export type BatchMessage =
+  | { kind: 'progress'; done: number; total: number }
+  | { kind: 'done'; report: BatchReport; records: string[][]; output: Blob }
+  | { kind: 'failed'; message: string };
+
+// The output's first records shown in the page (the header and 100 rows),
+// read from its first bytes.
+const PreviewRecords = 101;
+const PreviewBytes = 1024 * 1024;
+// Output gathered into a Blob every so many bytes, which the browser may
+// keep outside the worker's memory.
+const BlobBytes = 16 * 1024 * 1024;
+// Progress is told at most this often (ms).
+const ProgressInterval = 40;
+
+// The script the page runs, read while it runs (the worker's source).
+const OwnScript = typeof document === 'undefined' ? '' : document.currentScript?.textContent ?? '';
+
+export function startBatchWorker(): Worker {
+  const url = URL.createObjectURL(new Blob([OwnScript], { type: 'text/javascript' }));
+  const worker = new Worker(url);
+  URL.revokeObjectURL(url);
+  return worker;
+}
+
+// Workers' own interfaces, which the page's DOM typings lack.
+interface WorkerScope {
+  onmessage: ((event: MessageEvent<BatchRequest>) => void) | null;
+  postMessage(message: BatchMessage): void;
+}
+declare const FileReaderSync: new () => { readAsArrayBuffer(blob: Blob): ArrayBuffer };
+
+export function serveBatches(): void {
+  const scope = globalThis as unknown as WorkerScope;
+  let library: Library | null = null;
+  scope.onmessage = (event) => {
+    void (async () => {
+      try {
+        library ??= await loadLibrary();
+        scope.postMessage(runBatch(library, event.data, scope));
+      } catch (error) {
+        scope.postMessage({ kind: 'failed', message: String(error) });
+      }
+    })();
+  };
+}
+
+function runBatch(library: Library, request: BatchRequest, scope: WorkerScope): BatchMessage {
+  const { file, options } = request;
+  const reader = new FileReaderSync();
+  let done = 0;
+  let told = 0;
+  const read = (size: number): Uint8Array | string => {
+    if (done >= file.size)
+      return new Uint8Array(0);
+    let piece: Uint8Array;
+    try {
+      piece = new Uint8Array(reader.readAsArrayBuffer(file.slice(done, done + size)));
+    } catch (error) {
+      return `读取“${file.name}”失败：${error instanceof Error ? error.message : String(error)}`;
+    }
+    done += piece.length;
+    const now = performance.now();
+    if (now - told >= ProgressInterval) {
+      told = now;
+      scope.postMessage({ kind: 'progress', done, total: file.size });
+    }
+    return piece;
+  };
+
+  const blobs: Blob[] = [];
+  let parts: Uint8Array<ArrayBuffer>[] = [];
+  let partBytes = 0;
+  let outputBytes = 0;
+  const preview: Uint8Array<ArrayBuffer>[] = [];
+  let previewBytes = 0;
+  const write = (view: Uint8Array): void => {
+    const copy = view.slice();
+    parts.push(copy);
+    partBytes += copy.length;
+    outputBytes += copy.length;
+    if (previewBytes < PreviewBytes) {
+      preview.push(copy);
+      previewBytes += copy.length;
+    }
+    if (partBytes >= BlobBytes) {
+      blobs.push(new Blob(parts));
+      parts = [];
+      partBytes = 0;
+    }
+  };
+
+  const report = library.runBatch(options, read, write);
+  scope.postMessage({ kind: 'progress', done, total: file.size });
+  blobs.push(new Blob(parts));
+  const previewText = new Uint8Array(previewBytes);
+  let at = 0;
+  for (const part of preview) {
+    previewText.set(part, at);
+    at += part.length;
+  }
+  const records = library.csvRecords(previewText, PreviewRecords, previewBytes === outputBytes);
+  return { kind: 'done', report, records, output: new Blob(blobs, { type: 'text/csv' }) };
+}
