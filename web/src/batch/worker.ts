@@ -26,6 +26,8 @@ const PreviewBytes = 1024 * 1024;
 // Output gathered into a Blob every so many bytes, which the browser may
 // keep outside the worker's memory.
 const BlobBytes = 16 * 1024 * 1024;
+// How much of the file one read takes.
+const ReadBytes = 1024 * 1024;
 // Progress is told at most this often (ms).
 const ProgressInterval = 40;
 
@@ -64,17 +66,25 @@ export function serveBatches(): void {
 function runBatch(library: Library, request: BatchRequest, scope: WorkerScope): BatchMessage {
   const { file, options } = request;
   const reader = new FileReaderSync();
+  // The file is read a MiB at a time, and handed to the job in the pieces
+  // it asks for.
+  let block = new Uint8Array(0);
+  let blockAt = 0;
   let done = 0;
   let told = 0;
   const read = (size: number): Uint8Array | string => {
-    if (done >= file.size)
-      return new Uint8Array(0);
-    let piece: Uint8Array;
-    try {
-      piece = new Uint8Array(reader.readAsArrayBuffer(file.slice(done, done + size)));
-    } catch (error) {
-      return `读取“${file.name}”失败：${error instanceof Error ? error.message : String(error)}`;
+    if (blockAt >= block.length) {
+      if (done >= file.size)
+        return new Uint8Array(0);
+      try {
+        block = new Uint8Array(reader.readAsArrayBuffer(file.slice(done, done + ReadBytes)));
+      } catch (error) {
+        return `读取“${file.name}”失败：${error instanceof Error ? error.message : String(error)}`;
+      }
+      blockAt = 0;
     }
+    const piece = block.subarray(blockAt, blockAt + size);
+    blockAt += piece.length;
     done += piece.length;
     const now = performance.now();
     if (now - told >= ProgressInterval) {
