@@ -87,7 +87,10 @@ function gb18030Rows(cases) {
 const AgreedGb18030 = [
   ['GBK two-byte characters', 'D4BD D0E3 C7F8', '越秀区'],
   ['the first two-byte character', '8140', '丂'],
+  ['two-byte, the edges of the trail byte', '8180 81FE', '亐侢'],
   ['four-byte, the first of the BMP', '81308130', '\u0080'],
+  ['four-byte, the edges of the second, third and fourth bytes', '8139EE39 8130FE39',
+   '\u3400\u0609'],
   ['four-byte, the last of the BMP', '8431A439', '\uFFFF'],
   ['four-byte, the first supplementary', '95328236', '\u{20000}'],
   ['four-byte, the last supplementary', 'E3329A35', '\u{10FFFF}'],

@@ -27,7 +27,7 @@ const PreviewBytes = 1024 * 1024;
 // keep outside the worker's memory.
 const BlobBytes = 16 * 1024 * 1024;
 // How much of the file one read takes.
-const ReadBytes = 1024 * 1024;
+const ReadBytes = 8 * 1024 * 1024;
 // Progress is told at most this often (ms).
 const ProgressInterval = 40;
 
@@ -66,8 +66,8 @@ export function serveBatches(): void {
 function runBatch(library: Library, request: BatchRequest, scope: WorkerScope): BatchMessage {
   const { file, options } = request;
   const reader = new FileReaderSync();
-  // The file is read a MiB at a time, and handed to the job in the pieces
-  // it asks for.
+  // The file is read 8 MiB at a time (each read is a round trip to the
+  // browser process), and handed to the job in the pieces it asks for.
   let block = new Uint8Array(0);
   let blockAt = 0;
   let done = 0;
