@@ -94,7 +94,9 @@ export function createBatchTab(context: Context): Form {
   section.element.append(fields.element, drop, progressRow, downloads.element, summary, tableBox);
 
   let file: File | null = null;
-  let worker: Worker | null = null;
+  // Started with the tab, so that its script and the library are compiled
+  // by the time a file is chosen.
+  let worker: Worker | null = startBatchWorker();
   let busy = false; // a new run while one goes ends that worker's job
 
   const finish = (request: BatchRequest, message: BatchMessage) => {

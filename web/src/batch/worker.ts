@@ -48,14 +48,15 @@ interface WorkerScope {
 }
 declare const FileReaderSync: new () => { readAsArrayBuffer(blob: Blob): ArrayBuffer };
 
+// The library is compiled as soon as the worker starts, before a file is
+// chosen.
 export function serveBatches(): void {
   const scope = globalThis as unknown as WorkerScope;
-  let library: Library | null = null;
+  const library = loadLibrary();
   scope.onmessage = (event) => {
     void (async () => {
       try {
-        library ??= await loadLibrary();
-        scope.postMessage(runBatch(library, event.data, scope));
+        scope.postMessage(runBatch(await library, event.data, scope));
       } catch (error) {
         scope.postMessage({ kind: 'failed', message: String(error) });
       }
