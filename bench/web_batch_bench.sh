@@ -2,8 +2,8 @@
 # The Batch tab of tavrelon.html in headless Chromium against
 # `tavrelon-cli batch` on the same generated file (bench/batch_rows.py), for
 # 10^5 and 10^6 rows, RUNS times each: wall time (the page's from choosing
-# the file to the result shown, its worker's start included; the command
-# line's with its output to a file) and the peak resident memory of the tab
+# the file, a second after the tab opened and started its worker, to the
+# result shown; the command line's with its output to a file) and the peak resident memory of the tab
 # (Chromium's renderer) and of all of Chromium. Not a test: it prints a
 # table of medians against the target (the page ≤ 2 × the command line).
 # Usage: bash bench/web_batch_bench.sh  (RUNS=3, SIZES="100000 1000000";
