@@ -2,10 +2,11 @@
 // file (see web_batch_bench.sh). Each run opens the page afresh from disk,
 // chooses the file a second after opening the tab (whose worker starts with
 // it), and times from the file input's change event to the tab showing the
-// result (reading, the job, the table), on the page's clock. Meanwhile the resident memory of Chromium's processes is
-// sampled from /proc every 20 ms: the renderer (the tab, its worker and the
-// WebAssembly memory) and all of Chromium's processes together (the output
-// Blob is kept by the browser process).
+// result (reading, the job, the table), on the page's clock. Meanwhile the
+// resident memory of Chromium's processes is sampled from /proc every
+// 20 ms: the renderer (the tab, its worker and the WebAssembly memory) and
+// all of Chromium's processes together (the output Blob is kept by the
+// browser process).
 import { readFileSync, readdirSync } from 'node:fs';
 
 const { guardedContext, launchChromium, openPage } =
