@@ -312,9 +312,14 @@ describe('the Batch tab', () => {
 
   it('computes 10⁵ rows with the bar moving while the page answers at once', async () => {
     const districts = ['越秀区', '天河区', '番禺区', '从化区', '花都区'];
-    const lines = ['district,P,t,psi,area'];
-    for (let row = 0; row < 100_000; ++row)
-      lines.push(`${districts[row % 5]},${1 + (row % 50)},${5 + (row % 170)},0.6,${1 + (row % 97) / 10}`);
+    // A long note in each row keeps the job going long enough to click
+    // while it runs, also on a fast machine.
+    const note = `"说明, ${'管段'.repeat(60)}"`;
+    const lines = ['district,P,t,psi,area,note'];
+    for (let row = 0; row < 100_000; ++row) {
+      lines.push(`${districts[row % 5]},${1 + (row % 50)},${5 + (row % 170)},0.6,` +
+                 `${1 + (row % 97) / 10},${note}`);
+    }
     const path = file('large.csv', Buffer.from(lines.join('\r\n') + '\r\n'));
     const page = await openPage(guarded.context, Page);
     await page.click(id('Tab-Batch'));

@@ -52,7 +52,10 @@ declare const FileReaderSync: new () => { readAsArrayBuffer(blob: Blob): ArrayBu
 // chosen.
 export function serveBatches(): void {
   const scope = globalThis as unknown as WorkerScope;
-  const library = loadLibrary();
+  const library = loadLibrary().then((loaded) => {
+    warmUp(loaded);
+    return loaded;
+  });
   scope.onmessage = (event) => {
     void (async () => {
       try {
@@ -62,6 +65,25 @@ export function serveBatches(): void {
       }
     })();
   };
+}
+
+// The browser first compiles WebAssembly quickly and its optimizing
+// compiler takes over only the functions that have run a while: a batch of
+// rows answered into nowhere, while the user is still choosing a file, gets
+// the job's functions there before the file's first row.
+const WarmUpRows = 20_000;
+
+function warmUp(library: Library): void {
+  const rows = new TextEncoder().encode('district,P,t,psi,area\n' +
+    '越秀区,2,10,0.6,1.5\n天河区,3.5,25,0.7,2\n'.repeat(WarmUpRows / 2));
+  let given = false;
+  library.runBatch({ method: 'auto', bom: false, stopOnError: false, stopCaption: '' },
+                   () => {
+                     const piece = given ? new Uint8Array(0) : rows;
+                     given = true;
+                     return piece;
+                   },
+                   () => undefined);
 }
 
 function runBatch(library: Library, request: BatchRequest, scope: WorkerScope): BatchMessage {
