@@ -1,8 +1,8 @@
 // The library's calls for the page's tab 批量计算: the batch job over a CSV
 // file's bytes, as the command line's batch. The page does not split CSV
-// itself: the project's own decoder, reader and row rules run here, in
-// WebAssembly; the page (its worker) only reads the file's bytes in pieces
-// and keeps the output's. Nothing is decided here: arguments converted, the
+// itself (no papaparse): the project's own decoder, reader and row rules
+// run here, in WebAssembly; the page (its worker) only reads the file's
+// bytes in pieces and keeps the output's. Nothing is decided here: arguments converted, the
 // library called, what it gives converted back.
 #include "batch.h"
 #include "bind_values.h"
