@@ -2,8 +2,8 @@
 // file's bytes, as the command line's batch. The page does not split CSV
 // itself (no papaparse): the project's own decoder, reader and row rules
 // run here, in WebAssembly; the page (its worker) only reads the file's
-// bytes in pieces and keeps the output's. Nothing is decided here: arguments converted, the
-// library called, what it gives converted back.
+// bytes in pieces and keeps the output's. Nothing is decided here:
+// arguments converted, the library called, what it gives converted back.
 #include "batch.h"
 #include "bind_values.h"
 #include "csv_reader.h"
