@@ -99,7 +99,8 @@ export function createBatchTab(context: Context): Form {
   let worker: Worker | null = startBatchWorker();
   let busy = false; // a new run while one goes ends that worker's job
 
-  const finish = (request: BatchRequest, message: BatchMessage) => {
+  // What the worker says: how far it is, or what the job gave.
+  const answer = (request: BatchRequest, message: BatchMessage) => {
     if (message.kind === 'progress') {
       progress.value = message.total > 0 ? message.done / message.total : 1;
       status.textContent = `正在计算：已读 ${megabytes(message.done)}，共 ${megabytes(message.total)}`;
@@ -151,12 +152,12 @@ export function createBatchTab(context: Context): Form {
     const started = worker;
     started.onmessage = (event: MessageEvent<BatchMessage>) => {
       if (worker === started)
-        finish(request, event.data);
+        answer(request, event.data);
     };
     started.onerror = (event) => {
       event.preventDefault();
       if (worker === started)
-        finish(request, { kind: 'failed', message: event.message });
+        answer(request, { kind: 'failed', message: event.message });
     };
     busy = true;
     section.element.dataset.state = 'running';
