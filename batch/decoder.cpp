@@ -1,10 +1,9 @@
 #include "decoder.h"
 
-#include <array>
-#include <cerrno>
+#include "gb18030.h"
+
 #include <cstdint>
 #include <cstring>
-#include <iconv.h>
 
 namespace tavrelon::batch {
 namespace {
@@ -14,12 +13,6 @@ constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view Gb18030Mark = "\x84\x31\x95\x33";
 constexpr std::string_view Utf16LittleMark = "\xFF\xFE";
 constexpr std::string_view Utf16BigMark = "\xFE\xFF";
-
-iconv_t Converter(void *handle)
-{
-    return static_cast<iconv_t>(handle);
-}
-const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
 
 // Bytes of the UTF-8 character at text[at]: > 0 a valid character, 0 not
 // one (the byte is to be replaced), -1 a valid beginning that the end of
@@ -110,15 +103,9 @@ bool IsValidUtf8(std::string_view text, bool cutAllowed)
     return true;
 }
 
-Decoder::Decoder() : converter_(NoConverter)
-{
-}
+Decoder::Decoder() = default;
 
-Decoder::~Decoder()
-{
-    if (Converter(converter_) != NoConverter)
-        iconv_close(Converter(converter_));
-}
+Decoder::~Decoder() = default;
 
 design::Outcome<bool> Decoder::decode(std::string_view bytes, bool last, std::string &out,
                                       std::vector<DecodedFault> &faults)
@@ -249,41 +236,28 @@ std::size_t Decoder::decodeUtf8(std::string_view bytes, bool last, std::string &
 std::size_t Decoder::decodeGb18030(std::string_view bytes, bool last, std::string &out,
                                    std::vector<DecodedFault> &faults)
 {
-    if (Converter(converter_) == NoConverter) {
-        converter_ = iconv_open("UTF-8", "GB18030");
-        if (Converter(converter_) == NoConverter) {
-            failure_ = std::string("输入不是 UTF-8，按 GB18030 读取时无法打开转换器：") +
-                       std::strerror(errno) + "。";
+    if (!converter_) {
+        auto opened = OpenGb18030Converter();
+        if (!opened) {
+            failure_ = opened.message();
             return bytes.size();
         }
+        converter_ = std::move(*opened);
     }
-    const iconv_t converter = Converter(converter_);
-    std::array<char, 16 * 1024> buffer;
     std::size_t at = 0;
     while (at < bytes.size()) {
-        // A NUL byte is never part of a GB18030 character: convert up to it.
+        // A NUL byte is never part of a GB18030 character: convert up to it,
+        // and a character it cuts is a fault.
         const void *nul = std::memchr(bytes.data() + at, '\0', bytes.size() - at);
         const std::size_t end =
             nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - bytes.data())
                 : bytes.size();
-        while (at < end) {
-            char *in = const_cast<char *>(bytes.data() + at);
-            std::size_t inLeft = end - at;
-            char *to = buffer.data();
-            std::size_t toLeft = buffer.size();
-            const std::size_t result = iconv(converter, &in, &inLeft, &to, &toLeft);
-            const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-            out.append(buffer.data(), buffer.size() - toLeft);
-            at = static_cast<std::size_t>(in - bytes.data());
-            if (error == 0 || error == E2BIG)
-                continue;
-            if (error == EINVAL && end == bytes.size() && !last)
-                return at; // an unfinished character at the end of the piece
-            // Not a character (EILSEQ), or one cut by a NUL or the end of input.
-            iconv(converter, nullptr, nullptr, nullptr, nullptr);
-            Replace(out, faults, ByteFault::Undecodable);
-            ++at;
-        }
+        const bool flush = end < bytes.size() || last;
+        const std::size_t used =
+            converter_->convert(bytes.substr(at, end - at), flush, out, faults);
+        at += used;
+        if (at < end)
+            return at; // an unfinished character at the end of the piece
         if (end < bytes.size()) {
             Replace(out, faults, ByteFault::Nul);
             at = end + 1;

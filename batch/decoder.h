@@ -3,16 +3,20 @@
 #include "outcome.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Input bytes to UTF-8 text, a piece at a time: UTF-8 with or without a byte
 // order mark, or GB18030 (what Excel on a Chinese Windows writes as "CSV"),
-// converted by glibc's iconv. Nothing is guessed byte by byte.
+// converted by this build's Gb18030Converter (gb18030.h). Nothing is
+// guessed byte by byte.
 namespace tavrelon::batch {
 
 enum class Encoding { Undecided, Utf8, Gb18030 };
+
+class Gb18030Converter;
 
 // "UTF-8", "GB18030"; "ASCII" while undecided (every byte so far was ASCII,
 // which both read alike).
@@ -77,7 +81,7 @@ private:
     bool started_ = false; // the start of the input has been checked for a mark
     bool bom_ = false;
     std::string held_;
-    void *converter_ = nullptr; // iconv_t, opened when GB18030 is decided
+    std::unique_ptr<Gb18030Converter> converter_; // opened when GB18030 is decided
     std::string failure_;
 };
 

@@ -1,8 +1,8 @@
 // Builds tavrelon.html: the TypeScript page bundled by esbuild around the
 // emscripten module (whose WebAssembly is inside it), its style and the
 // program's icon, all in one file. The Content-Security-Policy allows
-// exactly this script and this style by their hashes, WebAssembly, and
-// images from data: URLs; nothing may be fetched.
+// exactly this script and this style by their hashes, WebAssembly, images
+// from data: URLs and workers from blob: URLs; nothing may be fetched.
 //
 //   node build.mjs <tavrelon.js> <tavrelon.html>
 import * as esbuild from 'esbuild';
@@ -52,6 +52,9 @@ const policy = [
   `script-src ${hash(script)} 'wasm-unsafe-eval'`,
   `style-src ${hash(style)}`,
   'img-src data:',
+  // The batch tab's worker is the page's own script, made into a Blob
+  // (src/batch/worker.ts): blob: workers and nothing else.
+  'worker-src blob:',
   "connect-src 'none'",
   "base-uri 'none'",
   "form-action 'none'",

@@ -10,6 +10,7 @@ import { createLookupForm } from './lookup';
 import { MsgBox } from './msgbox';
 import { createSinglePeriodForm } from './single';
 import { createBatchTab } from './batch/tab';
+import { serveBatches } from './batch/worker';
 import { createPeriodTab } from './period/tab';
 import { createStormTab } from './storm/tab';
 import { createCompareTab } from './tables/compare';
@@ -60,4 +61,9 @@ function warmUp(library: Library): void {
   interval.delete();
 }
 
-void start();
+// The same script runs the batch tab's worker (batch/worker.ts), which has
+// no document.
+if (typeof document === 'undefined')
+  serveBatches();
+else
+  void start();
