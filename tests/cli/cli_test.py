@@ -294,7 +294,7 @@ class Files(unittest.TestCase):
                 "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}pageSetup")
         self.assertEqual((setup.get("orientation"), setup.get("paperSize")), ("landscape", "9"))
 
-    def test_xlsx_marks_published_columns_as_markdown_does(self):
+    def test_xlsx_and_pdf_mark_published_columns_as_markdown_does(self):
         expected = {"越秀区": ["1 年", "10 年"], "花都区": ["30 年"], "番禺区": []}
         for district in expected:
             with self.subTest(district=district):
@@ -311,6 +311,14 @@ class Files(unittest.TestCase):
                                   if h.strip().endswith(" ※")], marked)
                 self.assertEqual(marked, expected[district])
                 self.assertTrue(all("表列值" in note for note in notes))
+                path = self.path(district + ".pdf")
+                self.assertEqual(run("table", district, "-o", path).returncode, 0)
+                page = "".join(subprocess.run(["pdftotext", "-l", "1", path, "-"], capture_output=True,
+                                              check=True).stdout.decode().split())
+                self.assertEqual(page.count("※"), 2 * len(marked))  # the heading's and the note's
+                for label, note in zip(marked, notes):
+                    self.assertIn(label.replace(" ", "") + "※", page)
+                    self.assertIn("".join(note.split()), page)
 
     def test_pdf_read_back_with_pdftotext(self):
         path = self.path("t.pdf")
