@@ -103,6 +103,32 @@ class Subcommands(unittest.TestCase):
                     self.assertTrue(lines[0].startswith("tavrelon-cli: "), lines[0])
                     self.assertIn(says, lines[0])
 
+    def test_an_unknown_extension_is_refused_unless_format_says_what_to_write(self):
+        docs = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
+        storm = ["storm", "越秀区", "2", "--duration", "60", "--step", "5", "--peak", "0.4"]
+        cases = [  # every command that takes -o: argv, a name it cannot write, what it can, --format
+            (["table", "越秀区"], "t.txt", ".csv、.md、.xlsx、.pdf", "csv"),
+            (["curves", "越秀区"], "c.jpg", ".svg、.png、.pdf", "png"),
+            (storm, "s.xlsx", ".csv、.inp、.md、.svg、.png、.pdf", "md"),
+            (["event", "天河区", os.path.join(docs, "gauge_record.csv")], "e.JPEG",
+             ".csv、.md、.xlsx、.pdf、.svg、.png", "svg"),
+            (["batch", os.path.join(docs, "pipe_segments.csv")], "b.xlsx", ".csv", None),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for argv, name, extensions, format in cases:
+                with self.subTest(argv=argv, name=name):
+                    result = run(*argv, "-o", name, cwd=folder)
+                    self.assertEqual(result.returncode, 2, complaint(result))
+                    self.assertEqual(complaint(result),
+                                     f"tavrelon-cli: -o：不能写出扩展名为“{os.path.splitext(name)[1]}”的文件；"
+                                     f"可用：{extensions}，或用 --format 指定格式。\n")
+                    self.assertEqual(os.listdir(folder), [])
+                    if format:
+                        result = run(*argv, "-o", name, "--format", format, cwd=folder)
+                        self.assertEqual(result.returncode, 0, complaint(result))
+                        self.assertEqual(os.listdir(folder), [name])
+                        os.remove(os.path.join(folder, name))
+
     def test_refusals_are_in_chinese(self):
         for argv, code, _, _ in CASES:
             if code == 2 and argv:
