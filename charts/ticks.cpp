@@ -31,11 +31,11 @@ int DecadeOf(double value)
 constexpr std::int64_t Minute = 60;
 constexpr std::int64_t Hour = 60 * Minute;
 constexpr std::int64_t Day = 24 * Hour;
-// Steps a clock is read in: each divides the next larger unit.
+// Steps a clock is read in, from minutes through hours to days.
 constexpr std::array<std::int64_t, 20> ClockSteps = {
-    Minute,    2 * Minute, 5 * Minute, 10 * Minute, 15 * Minute, 20 * Minute, 30 * Minute,
-    Hour,      2 * Hour,   3 * Hour,   6 * Hour,    12 * Hour,   Day,         2 * Day,
-    5 * Day,   10 * Day,   20 * Day,   50 * Day,    100 * Day,   200 * Day};
+    Minute,  2 * Minute, 5 * Minute, 10 * Minute, 15 * Minute, 20 * Minute, 30 * Minute,
+    Hour,    2 * Hour,   3 * Hour,   6 * Hour,    12 * Hour,   Day,         2 * Day,
+    5 * Day, 10 * Day,   20 * Day,   50 * Day,    100 * Day,   200 * Day};
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
@@ -73,7 +73,8 @@ std::vector<ClockTick> ClockTicks(std::int64_t from, std::int64_t to, int maxLab
     const std::size_t dateLength = 10;
     const std::size_t yearLength = 5; // with its "-"
     const std::string last = design::TimestampText(to);
-    const bool manyDays = design::TimestampText(from).compare(0, dateLength, last, 0, dateLength) != 0;
+    const bool manyDays =
+        design::TimestampText(from).compare(0, dateLength, last, 0, dateLength) != 0;
     std::vector<ClockTick> ticks;
     std::string previous;
     for (std::int64_t at = FirstOnStep(from, step); at <= to; at += step) {
@@ -84,8 +85,9 @@ std::vector<ClockTick> ClockTicks(std::int64_t from, std::int64_t to, int maxLab
             text = full.substr(newYear ? 0 : yearLength, dateLength - (newYear ? 0 : yearLength));
         } else {
             const bool newDay = previous.compare(0, dateLength, full, 0, dateLength) != 0;
-            text = (manyDays && newDay ? full.substr(yearLength, dateLength - yearLength) + " " : "") +
-                   full.substr(dateLength + 1, 5);
+            text =
+                (manyDays && newDay ? full.substr(yearLength, dateLength - yearLength) + " " : "") +
+                full.substr(dateLength + 1, 5);
         }
         ticks.push_back({at, std::move(text)});
         previous = full;

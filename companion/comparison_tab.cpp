@@ -238,8 +238,8 @@ bool ComparisonTab::exportTo(const QString &path)
         std::string csv(writers::Utf8Bom);
         for (int row = -1; row < model_->rowCount(); ++row) {
             for (int column = 0; column < Headers.size(); ++column) {
-                const QString text =
-                    row < 0 ? OneLine(Headers[column]) : model_->index(row, column).data().toString();
+                const QString text = row < 0 ? OneLine(Headers[column])
+                                             : model_->index(row, column).data().toString();
                 csv += (column ? "," : "") + writers::CsvField(ToUtf8(text));
             }
             csv += "\r\n";

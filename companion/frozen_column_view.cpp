@@ -71,8 +71,7 @@ void FrozenColumnView::fitFirstColumn()
         font.setBold(true);
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
         const int header =
-            QFontMetrics(font).horizontalAdvance(
-                shown->headerData(0, Qt::Horizontal).toString()) +
+            QFontMetrics(font).horizontalAdvance(shown->headerData(0, Qt::Horizontal).toString()) +
             4 * margin;
         const int width = std::max(header, sizeHintForColumn(0));
         setColumnWidth(0, width);
@@ -83,10 +82,9 @@ void FrozenColumnView::fitFirstColumn()
 
 void FrozenColumnView::placeFrozenView()
 {
-    frozen_->setGeometry(verticalHeader()->isVisible() ? verticalHeader()->width() + frameWidth()
-                                                       : frameWidth(),
-                         frameWidth(), columnWidth(0),
-                         viewport()->height() + horizontalHeader()->height());
+    frozen_->setGeometry(
+        verticalHeader()->isVisible() ? verticalHeader()->width() + frameWidth() : frameWidth(),
+        frameWidth(), columnWidth(0), viewport()->height() + horizontalHeader()->height());
 }
 
 void FrozenColumnView::resizeEvent(QResizeEvent *event)

@@ -102,8 +102,8 @@ StormTab::StormTab(QWidget *parent) : QWidget(parent)
     const auto addRow = [&](const QString &label, QLineEdit *edit, const QString &unit) {
         auto *caption = new QLabel(label, inputs);
         caption->setBuddy(edit);
-        form->addRow(caption, unit.isEmpty() ? static_cast<QWidget *>(edit)
-                                             : WithUnit(edit, unit, inputs));
+        form->addRow(caption,
+                     unit.isEmpty() ? static_cast<QWidget *>(edit) : WithUnit(edit, unit, inputs));
     };
     addRow(QStringLiteral("重现期 &P："), periodEdit_, QStringLiteral("年"));
     addRow(QStringLiteral("降雨历时 &T："), durationEdit_, QStringLiteral("分钟"));

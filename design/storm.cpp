@@ -104,8 +104,8 @@ std::optional<Failure> CheckStormInputs(const StormInputs &in)
                        Field::StormDuration};
     const double steps = in.duration / in.step;
     if (std::abs(steps - std::round(steps)) > WholeStepsTolerance)
-        return Failure{"时间步长 Δt：降雨历时 T 应为 Δt 的整数倍，" + Minutes(in.duration) +
-                           " ÷ " + Minutes(in.step) + QuotientText(steps) + "，不是整数" +
+        return Failure{"时间步长 Δt：降雨历时 T 应为 Δt 的整数倍，" + Minutes(in.duration) + " ÷ " +
+                           Minutes(in.step) + QuotientText(steps) + "，不是整数" +
                            WholeStepsNear(in) + "。",
                        Field::StormStep};
     return std::nullopt;

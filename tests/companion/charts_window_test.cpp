@@ -45,8 +45,9 @@ private slots:
         const QRect available = window_->screen()->availableGeometry();
         QCOMPARE(available.size(), QSize(1366, 768) / qgetenv("QT_SCALE_FACTOR").toDouble());
         QVERIFY2(available.contains(window_->frameGeometry()),
-                 qPrintable(QStringLiteral("%1 in %2").arg(
-                     QDebug::toString(window_->frameGeometry()), QDebug::toString(available))));
+                 qPrintable(QStringLiteral("%1 in %2")
+                                .arg(QDebug::toString(window_->frameGeometry()),
+                                     QDebug::toString(available))));
         // Nothing the window holds asks for more than the screen has.
         QVERIFY(window_->minimumSizeHint().width() <= available.width());
         QVERIFY(window_->minimumSizeHint().height() <= available.height());
@@ -76,7 +77,8 @@ private slots:
             }
             // Controls that scroll up and down are never cut at the side.
             if (const auto *controls = tab->findChild<QScrollArea *>("ControlsArea"))
-                QVERIFY2(controls->viewport()->width() >= controls->widget()->minimumSizeHint().width(),
+                QVERIFY2(controls->viewport()->width() >=
+                             controls->widget()->minimumSizeHint().width(),
                          qPrintable(QString::number(controls->viewport()->width())));
             const auto *chart = tab->findChild<companion::ChartView *>();
             QVERIFY(chart);
@@ -100,8 +102,9 @@ private slots:
         const QString caption = table->model()->headerData(0, Qt::Horizontal).toString();
         QCOMPARE(caption, QStringLiteral("历时（分钟）"));
         QVERIFY2(header->sectionSize(0) >= header->fontMetrics().horizontalAdvance(caption) + 8,
-                 qPrintable(QStringLiteral("%1 for %2").arg(header->sectionSize(0)).arg(
-                     header->fontMetrics().horizontalAdvance(caption))));
+                 qPrintable(QStringLiteral("%1 for %2")
+                                .arg(header->sectionSize(0))
+                                .arg(header->fontMetrics().horizontalAdvance(caption))));
         QCOMPARE(frozen->columnWidth(0), table->columnWidth(0));
         table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
         QVERIFY(table->horizontalScrollBar()->maximum() > 0);

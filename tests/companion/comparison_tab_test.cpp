@@ -160,9 +160,9 @@ private slots:
 
         const ComparisonTab::Pair &chosen = ComparisonTab::Pairs[std::size_t(pair)];
         const Largest largest = LargestFromLibrary(chosen);
-        const auto formula = *design::BuildTable(**design::FindDistrict(chosen.district),
-                                                 design::Method::Single,
-                                                 std::vector<double>{chosen.period});
+        const auto formula =
+            *design::BuildTable(**design::FindDistrict(chosen.district), design::Method::Single,
+                                std::vector<double>{chosen.period});
         const double share =
             100 * largest.difference / formula.cell(std::size_t(largest.t) - 1, 0).value;
         QVERIFY2(child<QLabel>("LargestDifferenceLabel")
@@ -172,8 +172,10 @@ private slots:
                                QString::number(share, 'f', 2) + QStringLiteral(" %。")),
                  qPrintable(child<QLabel>("LargestDifferenceLabel")->text()));
         for (int column = 1; column < model()->columnCount(); ++column)
-            QVERIFY(model()->headerData(column, Qt::Horizontal).toString().contains(
-                QStringLiteral("（升/秒·公顷）")));
+            QVERIFY(model()
+                        ->headerData(column, Qt::Horizontal)
+                        .toString()
+                        .contains(QStringLiteral("（升/秒·公顷）")));
     }
 };
 

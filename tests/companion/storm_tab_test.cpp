@@ -162,8 +162,7 @@ private slots:
         }
         QCOMPARE(labelled, 6);
         const auto *peak = child<QLineEdit>("PeakEdit");
-        QVERIFY(peak->width() >
-                peak->fontMetrics().horizontalAdvance(peak->placeholderText()));
+        QVERIFY(peak->width() > peak->fontMetrics().horizontalAdvance(peak->placeholderText()));
     }
 
     // Steps begin and end at minutes written as the library writes them.
