@@ -262,21 +262,33 @@ void DrawLegend(QPainter &painter, const ChartLayout &layout, const Chart &chart
     }
 }
 
+// The font, smaller where the text would run past the width: a long title
+// on a narrow chart shows whole rather than cut at both ends.
+QFont FittedFont(QFont font, const QString &text, double width)
+{
+    const double natural = TextWidth(font, text);
+    if (natural > width && width > 0)
+        font.setPixelSize(
+            std::max(1, static_cast<int>(std::floor(font.pixelSize() * width / natural))));
+    return font;
+}
+
 void DrawTitle(QPainter &painter, const ChartLayout &layout, const Chart &chart, const Fonts &fonts)
 {
     const QRectF &area = layout.area();
+    const double width = area.width() - 2 * Padding;
     double top = area.top() + Padding;
     if (!chart.title.isEmpty()) {
-        painter.setFont(fonts.title);
+        painter.setFont(FittedFont(fonts.title, chart.title, width));
         painter.setPen(QColor::fromRgb(Ink));
         painter.drawText(
             QRectF(area.left() + Padding, top, area.width() - 2 * Padding, TextHeight(fonts.title)),
             Qt::AlignCenter, chart.title);
         top += TextHeight(fonts.title) + Gap;
     }
-    painter.setFont(fonts.note);
     painter.setPen(QColor::fromRgb(Faint));
     for (const QString &note : chart.notes) {
+        painter.setFont(FittedFont(fonts.note, note, width));
         painter.drawText(
             QRectF(area.left() + Padding, top, area.width() - 2 * Padding, TextHeight(fonts.note)),
             Qt::AlignCenter, note);

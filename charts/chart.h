@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,13 @@ enum class AxisScale { Linear, Log };
 struct AxisRange {
     double min;
     double max;
+};
+
+// An x axis of clock time: a value v is the time origin + v × unit seconds
+// of the record's clock, and the ticks fall on round clock times.
+struct ClockTime {
+    std::int64_t origin;
+    std::int64_t unitSeconds;
 };
 
 struct Axis {
@@ -49,6 +57,8 @@ struct Chart {
     // that keep their looks whatever else is drawn; where there is none, the
     // series' own place in the chart.
     std::vector<std::size_t> styles;
+    // x as clock time, over x's range (which it needs).
+    std::optional<ClockTime> xClock;
 };
 
 // What one axis shows: its range, its ticks and how values map to pixels.

@@ -119,6 +119,21 @@ AxisLayout LinearAxis(const Axis &axis, std::optional<AxisRange> extent, int max
     return layout;
 }
 
+AxisLayout ClockAxis(const ClockTime &clock, const AxisRange &range, int maxLabels)
+{
+    AxisLayout layout;
+    layout.min = range.min;
+    layout.max = range.max;
+    const auto unit = static_cast<double>(clock.unitSeconds);
+    const auto seconds = [&](double value) {
+        return clock.origin + static_cast<std::int64_t>(std::llround(value * unit));
+    };
+    for (const ClockTick &tick : ClockTicks(seconds(range.min), seconds(range.max), maxLabels))
+        layout.ticks.push_back({static_cast<double>(tick.seconds - clock.origin) / unit,
+                                QString::fromStdString(tick.text)});
+    return layout;
+}
+
 AxisLayout LogAxis(const Axis &axis, std::optional<AxisRange> extent, int maxLabels)
 {
     AxisLayout layout;
@@ -145,9 +160,11 @@ AxisLayout LogAxis(const Axis &axis, std::optional<AxisRange> extent, int maxLab
 }
 
 AxisLayout BuildAxis(const Axis &axis, std::optional<AxisRange> extent, int maxLabels,
-                     double pixelAtMin, double pixelAtMax)
+                     double pixelAtMin, double pixelAtMax,
+                     const std::optional<ClockTime> &clock = std::nullopt)
 {
     AxisLayout layout = axis.scale == AxisScale::Log ? LogAxis(axis, extent, maxLabels)
+                        : clock && axis.range        ? ClockAxis(*clock, *axis.range, maxLabels)
                                                      : LinearAxis(axis, extent, maxLabels);
     layout.pixelAtMin = pixelAtMin;
     layout.pixelAtMax = pixelAtMax;
@@ -185,12 +202,12 @@ int VerticalLabelRoom(double length, const QFont &font)
 
 // Fewer labels until the widest of them fits its share of the width.
 AxisLayout HorizontalAxis(const Axis &axis, std::optional<AxisRange> extent, double left,
-                          double right, const QFont &font)
+                          double right, const QFont &font, const std::optional<ClockTime> &clock)
 {
     const double length = right - left;
     int room = std::max(2, static_cast<int>(length / 50));
     for (;;) {
-        AxisLayout layout = BuildAxis(axis, extent, room, left, right);
+        AxisLayout layout = BuildAxis(axis, extent, room, left, right, clock);
         const double share = length / std::max(1, LabelledTicks(layout) - 1);
         if (WidestTick(font, layout) + 2 * Gap <= share || room <= 2)
             return layout;
@@ -293,7 +310,7 @@ ChartLayout::ChartLayout(const Chart &chart, const QRectF &area,
     right = std::max(right, left + 1);
     bottom = std::max(bottom, top + 1);
 
-    x_ = HorizontalAxis(chart.x, XExtent(chart), left, right, fonts.tick);
+    x_ = HorizontalAxis(chart.x, XExtent(chart), left, right, fonts.tick, chart.xClock);
     plot_ = QRectF(QPointF(left, top), QPointF(right, bottom));
     const double legendHeight =
         static_cast<double>(chart.series.size()) * LegendRowHeight(fonts) + Gap;

@@ -17,10 +17,10 @@ class QPainter;
 // below) them a small table of those windows.
 namespace tavrelon::charts {
 
-// The stretch of the record the picture shows: every window found, with
-// the longest duration (or a twentieth of the windows' spread, if more) on
-// either side, within the record. A year of readings would otherwise
-// squeeze the windows to nothing.
+// The stretch of the record the picture shows: every window found, with a
+// twentieth of the windows' spread (at least a step) on either side, within
+// the record. A year of readings would otherwise squeeze the windows to
+// nothing, and a margin of the longest duration leave the plot half empty.
 struct EventSpan {
     std::int64_t from = 0; // seconds as written, on step (or bar) edges
     std::int64_t to = 0;

@@ -19,7 +19,6 @@ namespace tavrelon::charts::record {
 
 struct XUnit {
     std::int64_t seconds;
-    QString name; // "分钟"
 };
 
 struct Bar {

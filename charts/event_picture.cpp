@@ -77,25 +77,37 @@ std::int64_t StepSeconds(const design::RainEvent &event)
     return std::max<std::int64_t>(event.stepMinutes, 1) * SecondsPerMinute;
 }
 
+// What a bar holds, as a unit under a stroke: "分钟", "5 分钟", "小时".
 QString PerBar(std::int64_t minutes)
 {
+    const auto counted = [](std::int64_t count, const QString &unit) {
+        return count == 1 ? unit : QString::number(count) + QLatin1Char(' ') + unit;
+    };
     if (minutes % MinutesPerDay == 0)
-        return minutes == MinutesPerDay ? QStringLiteral("每天")
-                                        : QStringLiteral("每 %1 天").arg(minutes / MinutesPerDay);
+        return counted(minutes / MinutesPerDay, QStringLiteral("天"));
     if (minutes % 60 == 0)
-        return minutes == 60 ? QStringLiteral("每小时")
-                             : QStringLiteral("每 %1 小时").arg(minutes / 60);
-    return QStringLiteral("每 %1 分钟").arg(minutes);
+        return counted(minutes / 60, QStringLiteral("小时"));
+    return counted(minutes, QStringLiteral("分钟"));
 }
 
 XUnit UnitOf(const EventSpan &span)
 {
     const std::int64_t length = span.to - span.from;
     if (length <= LongestMinuteAxis)
-        return {SecondsPerMinute, QStringLiteral("分钟")};
+        return {SecondsPerMinute};
     if (length <= LongestHourAxis)
-        return {SecondsPerHour, QStringLiteral("小时")};
-    return {SecondsPerDay, QStringLiteral("天")};
+        return {SecondsPerHour};
+    return {SecondsPerDay};
+}
+
+// "时刻（2026-06-01）" when the stretch lies within a day; the ticks carry
+// the dates otherwise.
+QString TimeAxisTitle(const EventSpan &span)
+{
+    const QString from = Timestamp(span.from).left(10);
+    return from == Timestamp(span.to - 1).left(10)
+               ? QStringLiteral("时刻（") + from + QStringLiteral("）")
+               : QStringLiteral("时刻");
 }
 
 // The readings in the span, summed per bar; bars of only empty readings are
@@ -135,10 +147,9 @@ Chart BarsChart(const design::RainEvent &event, const EventSpan &span, const XUn
 {
     Chart chart;
     chart.x = {
-        QStringLiteral("时间（自 ") + Timestamp(span.from) + QStringLiteral(" 起，") + unit.name +
-            QStringLiteral("）"),
-        AxisScale::Linear,
+        TimeAxisTitle(span), AxisScale::Linear,
         AxisRange{0, static_cast<double>(span.to - span.from) / static_cast<double>(unit.seconds)}};
+    chart.xClock = ClockTime{span.from, unit.seconds};
     double highest = 0;
     for (const Bar &bar : bars)
         highest = std::max(highest, bar.depth);
@@ -199,19 +210,18 @@ EventSpan ShownSpan(const design::RainEvent &event)
     const std::int64_t coverFrom = design::StepStart(event, event.first);
     const std::int64_t coverTo = design::StepStart(event, event.last) + step;
     EventSpan span{coverFrom, coverTo, 1};
-    std::int64_t longest = 0;
     std::optional<std::int64_t> low;
     std::optional<std::int64_t> high;
     for (const design::WindowMaximum &w : event.windows) {
-        longest = std::max<std::int64_t>(longest, w.minutes);
         if (w.found) {
             low = std::min(low.value_or(w.start), w.start);
             high = std::max(high.value_or(w.end), w.end);
         }
     }
     if (low) {
-        // Windows days from each other would otherwise sit on the frame.
-        const std::int64_t pad = std::max(longest * SecondsPerMinute, (*high - *low) / 20);
+        // The windows fill the plot but for a margin of whole steps, so
+        // that none sits on the frame.
+        const std::int64_t pad = CeilDiv(std::max(step, (*high - *low) / 20), step) * step;
         span.from = std::max(coverFrom, *low - pad);
         span.to = std::min(coverTo, *high + pad);
     }

@@ -59,16 +59,6 @@ QString NumberText(double value)
     return QString::fromLatin1(text.data(), end - text.data());
 }
 
-// "*", "**", ... for the first, second ... tabulated column.
-std::vector<QString> Markers(const design::Table &table)
-{
-    std::vector<QString> markers;
-    int count = 0;
-    for (const design::TableColumn &column : table.columns)
-        markers.push_back(column.tabulated ? QString(++count, QLatin1Char('*')) : QString());
-    return markers;
-}
-
 struct TableLayout {
     std::vector<QString> header; // the duration column, then one per period
     std::vector<QString> notes;  // the footnotes of the marked columns
@@ -86,13 +76,11 @@ struct TableLayout {
 TableLayout LayOutTable(const design::Table &table, double pageWidth, QPaintDevice *device)
 {
     TableLayout layout;
-    const std::vector<QString> markers = Markers(table);
     layout.header.push_back(QStringLiteral("历时（分钟）"));
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        layout.header.push_back(Text(table.columns[i].label) + markers[i]);
-        if (table.columns[i].tabulated)
-            layout.notes.push_back(markers[i] + QLatin1Char(' ') +
-                                   Text(design::TabulatedNote(table, table.columns[i])));
+    for (const design::TableColumn &column : table.columns) {
+        layout.header.push_back(Text(design::ColumnHeading(column)));
+        if (column.tabulated)
+            layout.notes.push_back(Text(design::TabulatedFootnote(table, column)));
     }
     const QFontMetricsF reference(PdfFont(LargestCellSize, true), device);
     const double durationText = reference.horizontalAdvance(layout.header.front());

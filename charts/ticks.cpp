@@ -1,5 +1,7 @@
 #include "ticks.h"
 
+#include "timestamp.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -26,7 +28,72 @@ int DecadeOf(double value)
     return static_cast<int>(std::floor(std::log10(value) + Slack));
 }
 
+constexpr std::int64_t Minute = 60;
+constexpr std::int64_t Hour = 60 * Minute;
+constexpr std::int64_t Day = 24 * Hour;
+// Steps a clock is read in, from minutes through hours to days.
+constexpr std::array<std::int64_t, 20> ClockSteps = {
+    Minute,  2 * Minute, 5 * Minute, 10 * Minute, 15 * Minute, 20 * Minute, 30 * Minute,
+    Hour,    2 * Hour,   3 * Hour,   6 * Hour,    12 * Hour,   Day,         2 * Day,
+    5 * Day, 10 * Day,   20 * Day,   50 * Day,    100 * Day,   200 * Day};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+// The first multiple of step at or after from.
+std::int64_t FirstOnStep(std::int64_t from, std::int64_t step)
+{
+    const std::int64_t below = FloorDiv(from, step) * step;
+    return below == from ? from : below + step;
+}
+
+std::int64_t TickCount(std::int64_t from, std::int64_t to, std::int64_t step)
+{
+    const std::int64_t first = FirstOnStep(from, step);
+    return first > to ? 0 : (to - first) / step + 1;
+}
+
 } // namespace
+
+std::vector<ClockTick> ClockTicks(std::int64_t from, std::int64_t to, int maxLabels)
+{
+    std::int64_t step = ClockSteps.back();
+    for (const std::int64_t candidate : ClockSteps) {
+        if (TickCount(from, to, candidate) <= maxLabels) {
+            step = candidate;
+            break;
+        }
+    }
+    while (TickCount(from, to, step) > std::max(maxLabels, 2))
+        step *= 2;
+    // "2026-06-01 14:30": the date's parts, then the time.
+    const bool days = step % Day == 0;
+    const std::size_t dateLength = 10;
+    const std::size_t yearLength = 5; // with its "-"
+    const std::string last = design::TimestampText(to);
+    const bool manyDays =
+        design::TimestampText(from).compare(0, dateLength, last, 0, dateLength) != 0;
+    std::vector<ClockTick> ticks;
+    std::string previous;
+    for (std::int64_t at = FirstOnStep(from, step); at <= to; at += step) {
+        const std::string full = design::TimestampText(at);
+        std::string text;
+        if (days) {
+            const bool newYear = previous.compare(0, yearLength, full, 0, yearLength) != 0;
+            text = full.substr(newYear ? 0 : yearLength, dateLength - (newYear ? 0 : yearLength));
+        } else {
+            const bool newDay = previous.compare(0, dateLength, full, 0, dateLength) != 0;
+            text =
+                (manyDays && newDay ? full.substr(yearLength, dateLength - yearLength) + " " : "") +
+                full.substr(dateLength + 1, 5);
+        }
+        ticks.push_back({at, std::move(text)});
+        previous = full;
+    }
+    return ticks;
+}
 
 LinearScale NiceLinearScale(double min, double max, int maxTicks)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,20 @@ struct LogTick {
 // those are too many), else, when a range holds fewer than two of them, on
 // every tick.
 std::vector<LogTick> LogTicks(double min, double max, int maxLabels);
+
+// A time axis runs over seconds of the record's own clock (as
+// design::TimestampText reads them).
+struct ClockTick {
+    std::int64_t seconds;
+    std::string text; // "14:30", "06-02 00:00", "06-02"
+};
+
+// Ticks on the smallest round clock step (minutes, hours, days) that gives
+// at most maxLabels of them in [from, to]. Within a day they read "14:30";
+// where the ticks reach into another day, the first tick and the first of
+// each day carry the date, "06-02 00:00". Steps of days read "06-02", the
+// first tick and the first of each year "2026-06-02".
+std::vector<ClockTick> ClockTicks(std::int64_t from, std::int64_t to, int maxLabels);
 
 // A tick's text with as many decimals as the step needs: "0.5", "200",
 // "0.02". Never "-0"; always a ".", whatever the locale.

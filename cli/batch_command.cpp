@@ -45,6 +45,10 @@ bool SameFile(int inputFd, const std::string &outputPath)
 
 int Run(const BatchCommandOptions &options)
 {
+    constexpr writers::Format Written[] = {writers::Format::Csv};
+    if (const auto format = ChooseFormat({}, options.output, Written, writers::Format::Csv);
+        !format)
+        return Fail(UsageError, format.message());
     const auto method = design::ParseMethod(options.method);
     if (!method)
         return Fail(UsageError, "--method：" + method.message());

@@ -156,6 +156,14 @@ design::Outcome<writers::Format> ChooseFormat(std::string_view formatOption,
             const auto byExtension = writers::FormatOfExtension(extension.substr(1));
             if (isOffered(byExtension))
                 return *byExtension;
+            // A file named for one format and holding another would be
+            // opened by the wrong program.
+            std::string extensions;
+            for (const writers::Format format : offered)
+                extensions += (extensions.empty() ? "." : "、.") +
+                              std::string(writers::InfoOf(format).extension);
+            return design::Failure{"-o：不能写出扩展名为“" + extension + "”的文件；可用：" +
+                                   extensions + "，或用 --format 指定格式。"};
         }
     }
     return fallback;

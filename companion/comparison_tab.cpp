@@ -7,6 +7,7 @@
 #include "render.h"
 #include "table.h"
 #include "text_writers.h"
+#include "ticks.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrelon::companion {
@@ -28,23 +30,45 @@ constexpr std::array ComparisonFormats = {writers::Format::Csv, writers::Format:
                                           writers::Format::Pdf, writers::Format::Svg,
                                           writers::Format::Png};
 
-const QStringList Headers = {QStringLiteral("历时（分钟）"), QStringLiteral("按公布图表"),
-                             QStringLiteral("单一重现期公式"),
-                             QStringLiteral("差值（图表 − 公式）")};
+// Units on a second line keep the four columns narrow; the files get them on one.
+const QStringList Headers = {QStringLiteral("历时\n（分钟）"),
+                             QStringLiteral("按公布图表\n（升/秒·公顷）"),
+                             QStringLiteral("单一重现期公式\n（升/秒·公顷）"),
+                             QStringLiteral("差值（图表 − 公式）\n（升/秒·公顷）")};
+
+QString OneLine(const QString &header)
+{
+    return QString(header).remove(QLatin1Char('\n'));
+}
 constexpr int DifferenceColumn = 3;
 
-QString PairLabel(const ComparisonTab::Pair &pair)
+// The districts whose table the pair is: the central group shares one,
+// named with its districts in the list and by its name on the chart.
+QString PairPlace(const ComparisonTab::Pair &pair, bool listed)
 {
     const design::District &district = **design::FindDistrict(pair.district);
-    const QString where = InCentralGroup(district.general)
-                              ? QStringLiteral("中心城区（越秀、荔湾、海珠、天河、白云、南沙）")
-                              : ToQString(district.name);
-    return where + QStringLiteral("，重现期 ") + ToQString(design::PeriodLabel(pair.period));
+    if (!InCentralGroup(district.general))
+        return ToQString(district.name);
+    return listed ? QStringLiteral("中心城区（越秀、荔湾、海珠、天河、白云、南沙）")
+                  : QStringLiteral("中心城区");
+}
+
+QString PairLabel(const ComparisonTab::Pair &pair, bool listed = true)
+{
+    return PairPlace(pair, listed) + QStringLiteral("，重现期 ") +
+           ToQString(design::PeriodLabel(pair.period));
 }
 
 QString Difference(double value)
 {
     return QString::number(value, 'f', 3);
+}
+
+// The difference as a share of the formula's value: "+0.82 %".
+QString Share(double difference, double formula)
+{
+    return (difference >= 0 ? QStringLiteral("+") : QString()) +
+           QString::number(100 * difference / formula, 'f', 2) + QStringLiteral(" %");
 }
 
 } // namespace
@@ -142,8 +166,7 @@ void ComparisonTab::pairBoxChanged()
         emit statusChanged(status_);
         return;
     }
-    title_ = ToQString(district().name) + QStringLiteral("，重现期 ") +
-             ToQString(design::PeriodLabel(period())) +
+    title_ = PairLabel(Pairs[std::size_t(pairBox_->currentIndex())], false) +
              QStringLiteral("：公布图表与单一重现期公式之差");
     charts::Chart chart;
     chart.title = title_;
@@ -167,13 +190,25 @@ void ComparisonTab::pairBoxChanged()
                         ToQString(computed.text), Difference(difference)});
         series.points.emplace_back(t, difference);
     }
+    // A difference is read against zero: the axis holds it, lest a few
+    // thousandths fill the height from 0.030 up.
+    double low = 0;
+    double high = 0;
+    for (const QPointF &point : series.points) {
+        low = std::min(low, point.y());
+        high = std::max(high, point.y());
+    }
+    const charts::LinearScale scale = charts::NiceLinearScale(low, high, 6);
+    chart.y.range = charts::AxisRange{scale.min, scale.max};
     chart.series.push_back(std::move(series));
-    largestLabel_->setText(QStringLiteral("最大差值：") + Difference(largestDifference) +
-                           QStringLiteral(" 升/秒·公顷，在 t = ") +
-                           ToQString(writers::NumberCell(tabulated->durations[largest])) +
-                           QStringLiteral(" 分钟（图表 ") +
-                           ToQString(tabulated->cell(largest, 0).text) + QStringLiteral("，公式 ") +
-                           ToQString(formula->cell(largest, 0).text) + QStringLiteral("）。"));
+    largestLabel_->setText(
+        QStringLiteral("最大差值：") + Difference(largestDifference) +
+        QStringLiteral(" 升/秒·公顷，在 t = ") +
+        ToQString(writers::NumberCell(tabulated->durations[largest])) +
+        QStringLiteral(" 分钟（图表 ") + ToQString(tabulated->cell(largest, 0).text) +
+        QStringLiteral("，公式 ") + ToQString(formula->cell(largest, 0).text) +
+        QStringLiteral("），为公式值的 ") +
+        Share(largestDifference, formula->cell(largest, 0).value) + QStringLiteral("。"));
     model_->setRows(std::move(rows));
     // Four columns always fit: the difference is what the tab is about.
     tableView_->setMinimumWidth(tableView_->horizontalHeader()->length() +
@@ -203,8 +238,8 @@ bool ComparisonTab::exportTo(const QString &path)
         std::string csv(writers::Utf8Bom);
         for (int row = -1; row < model_->rowCount(); ++row) {
             for (int column = 0; column < Headers.size(); ++column) {
-                const QString text =
-                    row < 0 ? Headers[column] : model_->index(row, column).data().toString();
+                const QString text = row < 0 ? OneLine(Headers[column])
+                                             : model_->index(row, column).data().toString();
                 csv += (column ? "," : "") + writers::CsvField(ToUtf8(text));
             }
             csv += "\r\n";
@@ -215,7 +250,7 @@ bool ComparisonTab::exportTo(const QString &path)
     case writers::Format::Markdown: {
         QString markdown = QStringLiteral("# ") + title_ + QStringLiteral("\n\n") +
                            largestLabel_->text() + QStringLiteral("\n\n| ") +
-                           Headers.join(QStringLiteral(" | ")) + QStringLiteral(" |\n|") +
+                           OneLine(Headers.join(QStringLiteral(" | "))) + QStringLiteral(" |\n|") +
                            QStringLiteral("---:|").repeated(Headers.size()) + QLatin1Char('\n');
         for (int row = 0; row < model_->rowCount(); ++row) {
             QStringList cells;

@@ -2,6 +2,7 @@
 
 #include "chart_view.h"
 #include "export.h"
+#include "frozen_column_view.h"
 #include "idf_chart.h"
 #include "number_list.h"
 #include "qt_text.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -63,6 +65,16 @@ public:
     QSize sizeHint() const override
     {
         return {minimumSizeHint().width(), QScrollArea::sizeHint().height()};
+    }
+
+protected:
+    // What it holds was laid out anew (boxes added, a font or scale in
+    // force): the layouts around it ask again.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
     }
 };
 
@@ -131,11 +143,11 @@ CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
     typingPause_->setInterval(TypingPauseMs);
     model_ = new CalculationTableModel(this);
     model_->setObjectName(QStringLiteral("TableModel"));
-    tableView_ = new QTableView(this);
+    tableView_ = new FrozenColumnView(this);
     tableView_->setObjectName(QStringLiteral("TableView"));
-    tableView_->setModel(model_);
     tableView_->verticalHeader()->hide();
     tableView_->horizontalHeader()->setDefaultSectionSize(72);
+    tableView_->setModel(model_);
     chartView_ = new ChartView(
         [this](const charts::Series &series, QPointF point) {
             // The table's own text, so the tooltip never disagrees with it.
@@ -166,8 +178,6 @@ CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
     controls->addWidget(durations);
     controls->addWidget(logAxesBox_);
     controls->addStretch();
-    controls->addWidget(exportButton_);
-    controls->addWidget(copyButton_);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("TableChartSplitter"));
@@ -189,8 +199,13 @@ CurvesTab::CurvesTab(QWidget *parent) : QWidget(parent)
     controlsArea->setWidgetResizable(true);
     controlsArea->setFrameShape(QFrame::NoFrame);
     controlsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The buttons stay in view below the controls, however these scroll.
+    auto *controlsColumn = new QVBoxLayout;
+    controlsColumn->addWidget(controlsArea, 1);
+    controlsColumn->addWidget(exportButton_);
+    controlsColumn->addWidget(copyButton_);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(controlsArea);
+    layout->addLayout(controlsColumn);
     layout->addLayout(view, 1);
     exportButton_->setEnabled(false);
     copyButton_->setEnabled(false);

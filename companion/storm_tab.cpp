@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -48,6 +49,21 @@ QLineEdit *NumberEdit(const QString &name, const QString &text, QWidget *parent)
     return edit;
 }
 
+// A field with its unit after it, so that the label carries one pair of
+// brackets at most: "重现期 P：[ 2 ] 年".
+QWidget *WithUnit(QLineEdit *edit, const QString &unit, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins({});
+    layout->addWidget(edit, 1);
+    auto *label = new QLabel(unit, row);
+    // The fields end in one line whatever their unit.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("分钟")));
+    layout->addWidget(label);
+    return row;
+}
+
 } // namespace
 
 StormTab::StormTab(QWidget *parent) : QWidget(parent)
@@ -66,6 +82,11 @@ StormTab::StormTab(QWidget *parent) : QWidget(parent)
     // r has no default: it is a statistic of local rain records.
     peakEdit_ = NumberEdit(QStringLiteral("PeakEdit"), QString(), inputs);
     peakEdit_->setPlaceholderText(QStringLiteral("0～1，按当地资料填写"));
+    // Wide enough for the whole hint, whatever the font and scale.
+    peakEdit_->setMinimumWidth(peakEdit_->fontMetrics().horizontalAdvance(
+                                   peakEdit_->placeholderText() + QStringLiteral("  ")) +
+                               2 * peakEdit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                               8);
     patternBox_ = new QComboBox(inputs);
     patternBox_->setObjectName(QStringLiteral("PatternBox"));
     for (const design::StormPatternInfo &pattern : design::StormPatterns)
@@ -78,10 +99,16 @@ StormTab::StormTab(QWidget *parent) : QWidget(parent)
     peakNote->setWordWrap(true);
     auto *form = new QFormLayout(inputs);
     form->addRow(QStringLiteral("行政区(&D)："), districtBox_);
-    form->addRow(QStringLiteral("重现期 P（年）(&P)："), periodEdit_);
-    form->addRow(QStringLiteral("降雨历时 T（分钟）(&T)："), durationEdit_);
-    form->addRow(QStringLiteral("时段 Δt（分钟）(&S)："), stepEdit_);
-    form->addRow(QStringLiteral("雨峰位置系数 r(&R)："), peakEdit_);
+    const auto addRow = [&](const QString &label, QLineEdit *edit, const QString &unit) {
+        auto *caption = new QLabel(label, inputs);
+        caption->setBuddy(edit);
+        form->addRow(caption,
+                     unit.isEmpty() ? static_cast<QWidget *>(edit) : WithUnit(edit, unit, inputs));
+    };
+    addRow(QStringLiteral("重现期 &P："), periodEdit_, QStringLiteral("年"));
+    addRow(QStringLiteral("降雨历时 &T："), durationEdit_, QStringLiteral("分钟"));
+    addRow(QStringLiteral("时段 Δt(&S)："), stepEdit_, QStringLiteral("分钟"));
+    addRow(QStringLiteral("雨峰位置系数 &r："), peakEdit_, QString());
     form->addRow(peakNote);
     form->addRow(QStringLiteral("雨型(&Y)："), patternBox_);
 
@@ -197,7 +224,8 @@ void StormTab::show(design::Outcome<design::Storm> storm)
                               ToQString(design::MethodLabel(storm->method)) + QStringLiteral("。"));
         std::vector<QStringList> rows;
         for (const design::StormStep &step : storm->steps)
-            rows.push_back({Decimals(step.start), Decimals(step.end), Decimals(step.depth),
+            rows.push_back({ToQString(writers::NumberCell(step.start)),
+                            ToQString(writers::NumberCell(step.end)), Decimals(step.depth),
                             Decimals(step.millimetresPerHour), Decimals(step.intensity),
                             Decimals(step.cumulative)});
         model_->setRows(std::move(rows));

@@ -81,7 +81,7 @@ QVariant CalculationTableModel::headerData(int section, Qt::Orientation orientat
         if (section == DurationColumn)
             return QStringLiteral("历时（分钟）");
         const design::TableColumn &column = table_->columns[std::size_t(section - 1)];
-        return ToQString(column.label) + (column.tabulated ? QStringLiteral(" ※") : QString());
+        return ToQString(design::ColumnHeading(column));
     }
     if (role == Qt::ToolTipRole) {
         const QString note = columnNote(section);

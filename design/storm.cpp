@@ -2,6 +2,8 @@
 
 #include "numeric_text.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -52,6 +54,37 @@ private:
     Method method_;
 };
 
+// " ≈ 17.14", " = 8.5": the fewest decimals, at least two, that show the
+// quotient is not whole; 15 digits would drown the point in noise.
+std::string QuotientText(double quotient)
+{
+    for (int decimals = 2; decimals < 15; ++decimals) {
+        std::string text = fmt::format("{:.{}f}", quotient, decimals);
+        if (ParseNumber(text) == std::round(quotient))
+            continue;
+        while (text.back() == '0')
+            text.pop_back();
+        return (ParseNumber(text) == quotient ? " = " : " ≈ ") + text;
+    }
+    return " = " + NumberText(quotient);
+}
+
+// "；可取 6 分钟或 8 分钟": the whole-minute steps either side of Δt that
+// divide a whole-minute T; nothing when T is not whole.
+std::string WholeStepsNear(const StormInputs &in)
+{
+    if (in.duration != std::round(in.duration))
+        return {};
+    const auto divides = [&](double step) { return std::fmod(in.duration, step) == 0; };
+    double below = std::floor(in.step);
+    while (below > ShortestStepMinutes && !divides(below))
+        --below;
+    double above = std::ceil(in.step);
+    while (above < in.duration && !divides(above))
+        ++above;
+    return "；可取 " + Minutes(below) + "或 " + Minutes(above);
+}
+
 std::optional<Failure> CheckStormInputs(const StormInputs &in)
 {
     if (!(in.peak > 0 && in.peak < 1))
@@ -71,9 +104,10 @@ std::optional<Failure> CheckStormInputs(const StormInputs &in)
                        Field::StormDuration};
     const double steps = in.duration / in.step;
     if (std::abs(steps - std::round(steps)) > WholeStepsTolerance)
-        return Failure{"降雨历时 T：T 应为 Δt 的整数倍，" + Minutes(in.duration) + "除以 " +
-                           Minutes(in.step) + "得 " + NumberText(steps) + "，不是整数。",
-                       Field::StormDuration};
+        return Failure{"时间步长 Δt：降雨历时 T 应为 Δt 的整数倍，" + Minutes(in.duration) + " ÷ " +
+                           Minutes(in.step) + QuotientText(steps) + "，不是整数" +
+                           WholeStepsNear(in) + "。",
+                       Field::StormStep};
     return std::nullopt;
 }
 

@@ -95,4 +95,14 @@ std::string TabulatedNote(const Table &table, const TableColumn &column)
            "计算图表中的表列值，与单一重现期公式的计算值不同。";
 }
 
+std::string ColumnHeading(const TableColumn &column)
+{
+    return column.tabulated ? column.label + " " + std::string(TabulatedMark) : column.label;
+}
+
+std::string TabulatedFootnote(const Table &table, const TableColumn &column)
+{
+    return std::string(TabulatedMark) + " " + TabulatedNote(table, column);
+}
+
 } // namespace tavrelon::design

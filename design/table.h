@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A calculation table of one district: rows are durations, columns return
@@ -55,5 +56,15 @@ std::string TableSource(const Table &table);
 
 // The note on a tabulated column: where its values come from.
 std::string TabulatedNote(const Table &table, const TableColumn &column);
+
+// The one mark of a tabulated column, after its label and before its note,
+// wherever a table is written or shown.
+inline constexpr std::string_view TabulatedMark = "※";
+
+// A column's heading: "10 年 ※" when tabulated, the label alone otherwise.
+std::string ColumnHeading(const TableColumn &column);
+
+// The footnote under a table for a tabulated column: "※ " and its note.
+std::string TabulatedFootnote(const Table &table, const TableColumn &column);
 
 } // namespace tavrelon::design

@@ -1,7 +1,7 @@
 // Saves a picture of each tab of tavrelon-charts, with the examples the
 // README describes:  charts_screenshots OUTPUT_DIRECTORY [SUFFIX]
 // Run it under QT_QPA_PLATFORM=offscreen or on a real display; with
-// QT_SCALE_FACTOR=2 and the suffix "@2x" for the HiDPI look.
+// QT_SCALE_FACTOR=1.5 and the suffix "@1.5x" for the look at 150 %.
 #include "application.h"
 #include "charts_window.h"
 #include "comparison_tab.h"

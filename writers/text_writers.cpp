@@ -7,9 +7,6 @@ namespace {
 
 constexpr std::string_view CsvLineEnd = "\r\n";
 constexpr std::string_view DurationHeader = "历时（分钟）";
-// The mark of a column with published anomaly values, as the window, the PDF
-// and the workbook show it.
-constexpr std::string_view TabulatedMark = "※";
 
 void AppendCsvRecord(std::string &out, std::span<const std::string> fields)
 {
@@ -88,8 +85,7 @@ std::string TableMarkdown(const design::Table &table)
     out += "| " + std::string(DurationHeader) + " |";
     std::string rule = "|---:|";
     for (const design::TableColumn &column : table.columns) {
-        out += " " + MarkdownEscaped(column.label) +
-               (column.tabulated ? " " + std::string(TabulatedMark) : "") + " |";
+        out += " " + MarkdownEscaped(design::ColumnHeading(column)) + " |";
         rule += "---:|";
     }
     out += "\n" + rule + "\n";
@@ -102,8 +98,7 @@ std::string TableMarkdown(const design::Table &table)
     out += "\n";
     for (const design::TableColumn &column : table.columns)
         if (column.tabulated)
-            out += std::string(TabulatedMark) + " " +
-                   MarkdownEscaped(design::TabulatedNote(table, column)) + "\n\n";
+            out += MarkdownEscaped(design::TabulatedFootnote(table, column)) + "\n\n";
     out += MarkdownEscaped(design::TableSource(table)) + "\n";
     return out;
 }

@@ -23,9 +23,6 @@ constexpr std::string_view DurationAxis = "历时 t（分钟）";
 constexpr std::string_view IntensityAxis = "暴雨强度 q（升/秒·公顷）";
 constexpr std::string_view ChartTitle = "暴雨强度曲线";
 constexpr std::string_view ChartSheetSuffix = " 曲线";
-// The mark of a column with published anomaly values, as the window and the
-// PDF show it.
-constexpr std::string_view TabulatedMark = "※";
 constexpr std::string_view PageNumbers = "第 &P 页，共 &N 页";
 constexpr std::uint8_t PaperA4 = 9;
 
@@ -236,9 +233,8 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         const design::TableColumn &column = table.columns[c];
         const auto col = static_cast<lxw_col_t>(c + 1);
-        const std::string header =
-            column.label + (column.tabulated ? " " + std::string(TabulatedMark) : "");
-        worksheet_write_string(sheet, HeaderRow, col, header.c_str(), formats.header);
+        worksheet_write_string(sheet, HeaderRow, col, design::ColumnHeading(column).c_str(),
+                               formats.header);
         if (column.tabulated)
             worksheet_write_comment(sheet, HeaderRow, col,
                                     design::TabulatedNote(table, column).c_str());
@@ -255,10 +251,8 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
     auto lastRow = static_cast<lxw_row_t>(FirstValueRow + table.durations.size());
     for (const design::TableColumn &column : table.columns)
         if (column.tabulated)
-            worksheet_write_string(
-                sheet, ++lastRow, 0,
-                (std::string(TabulatedMark) + " " + design::TabulatedNote(table, column)).c_str(),
-                nullptr);
+            worksheet_write_string(sheet, ++lastRow, 0,
+                                   design::TabulatedFootnote(table, column).c_str(), nullptr);
     worksheet_write_string(sheet, ++lastRow, 0, design::TableSource(table).c_str(), nullptr);
     worksheet_set_column(sheet, 0, 0, 13, nullptr);
     worksheet_set_column(sheet, 1, static_cast<lxw_col_t>(table.columns.size()), 10, nullptr);

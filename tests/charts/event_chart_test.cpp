@@ -105,38 +105,40 @@ struct SpanCase {
     QString absent;    // in none of its texts: a time outside the stretch
 };
 
-// A long record shows only the stretch around its heaviest windows, in a
-// unit and with bars coarse enough for that stretch.
+// A record shows only the stretch around its heaviest windows, on a clock
+// axis (the dates on the ticks where it runs into another day), with bars
+// coarse enough for that stretch and their depth per bar named.
 TEST(EventPicture, ShowsTheStretchAroundItsWindows)
 {
     const SpanCase cases[] = {
         {"a storm, whole",
          Afternoon(),
-         {QStringLiteral("越秀区降雨过程与各历时最大雨量（2026-06-01 08:00 至 2026-06-01 14:00）"),
-          QStringLiteral("时间（自 2026-06-01 08:00 起，分钟）"),
-          QStringLiteral("雨量（毫米/每 5 分钟）")},
+         {QStringLiteral("越秀区降雨过程与各历时最大雨量（2026-06-01 08:00 至 2026-06-01 12:20）"),
+          QStringLiteral("时刻（2026-06-01）"), QStringLiteral("08:30"), QStringLiteral("12:00"),
+          QStringLiteral("雨量（毫米/5 分钟）")},
          QStringLiteral("05:30")},
         {"a month with one storm",
          {"2026-06-01 00:05", 5, 30 * 288,
           [](std::int64_t t) { return Shower(t, "2026-06-15 14:00", 120, 9); }},
-         {QStringLiteral("越秀区降雨过程与各历时最大雨量（2026-06-15 09:25 至 2026-06-15 18:25）"),
-          QStringLiteral("时间（自 2026-06-15 09:25 起，分钟）")},
+         {QStringLiteral("越秀区降雨过程与各历时最大雨量（2026-06-15 12:15 至 2026-06-15 15:35）"),
+          QStringLiteral("时刻（2026-06-15）"), QStringLiteral("14:00")},
          QStringLiteral("2026-06-01")},
         {"a burst, then a long rain three days later",
          {"2026-06-01 00:05", 5, 10 * 288,
           [](std::int64_t t) {
               return Shower(t, "2026-06-02 14:00", 30, 12) + Shower(t, "2026-06-05 03:00", 400, 3);
           }},
-         {QStringLiteral("时间（自 2026-06-02 09:50 起，小时）"),
-          QStringLiteral("雨量（毫米/每 10 分钟）")},
+         {QStringLiteral("越秀区降雨过程与各历时最大雨量（2026-06-02 09:50 至 2026-06-05 07:40）"),
+          QStringLiteral("时刻"), QStringLiteral("06-02 12:00"), QStringLiteral("06-03 00:00"),
+          QStringLiteral("雨量（毫米/10 分钟）")},
          QStringLiteral("2026-06-01")},
         {"a year of minutes, months between the windows",
          {"2026-01-01 00:01", 1, 365 * 1440,
           [](std::int64_t t) {
               return Shower(t, "2026-06-02 14:00", 30, 3) + Shower(t, "2026-09-05 03:00", 400, 0.5);
           }},
-         {QStringLiteral("时间（自 2026-05-28 18:00 起，天）"),
-          QStringLiteral("雨量（毫米/每 6 小时）")},
+         {QStringLiteral("时刻"), QStringLiteral("2026-06-16"), QStringLiteral("07-06"),
+          QStringLiteral("雨量（毫米/6 小时）")},
          QStringLiteral("2026-01-01")},
     };
     for (const SpanCase &c : cases) {

@@ -95,10 +95,11 @@ TEST(TablePdf, FullTableReadsBackWithHeaderOnEveryPageAndItsCurves)
         const QString page = WithoutBlanks(pages[i]);
         EXPECT_TRUE(page.contains(QStringLiteral("历时（分钟）"))) << "page " << i + 1;
         EXPECT_TRUE(page.contains(QStringLiteral("0.25年"))) << "page " << i + 1;
-        EXPECT_TRUE(page.contains(QStringLiteral("1年*"))) << "page " << i + 1;
-        EXPECT_TRUE(page.contains(QStringLiteral("10年**"))) << "page " << i + 1;
+        EXPECT_TRUE(page.contains(QStringLiteral("1年※"))) << "page " << i + 1;
+        EXPECT_TRUE(page.contains(QStringLiteral("10年※"))) << "page " << i + 1;
+        EXPECT_FALSE(page.contains(QChar('*'))) << "page " << i + 1; // one mark, as elsewhere
         EXPECT_TRUE(
-            page.contains(WithoutBlanks(Text(design::TabulatedNote(table, table.columns[3])))))
+            page.contains(WithoutBlanks(Text(design::TabulatedFootnote(table, table.columns[3])))))
             << "page " << i + 1;
     }
 

@@ -1,5 +1,7 @@
 #include "ticks.h"
 
+#include "timestamp.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +121,34 @@ TEST(TickText, DecimalsFollowTheStepAndRoundingNoiseIsGone)
     };
     for (const Case &c : cases)
         EXPECT_EQ(TickText(c.value, c.step), c.text) << c.value << " step " << c.step;
+}
+
+TEST(ClockTicks, RoundClockTimesWithTheDateWhereTheDayChanges)
+{
+    struct Case {
+        const char *from, *to;
+        int maxLabels;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"2026-06-01 13:31", "2026-06-01 16:49", 8,
+         {"14:00", "14:30", "15:00", "15:30", "16:00", "16:30"}},
+        {"2026-06-01 08:00", "2026-06-01 08:07", 3, {"08:00", "08:05"}},
+        {"2026-06-01 21:10", "2026-06-02 03:00", 6,
+         {"06-01 22:00", "23:00", "06-02 00:00", "01:00", "02:00", "03:00"}},
+        {"2026-05-28 18:00", "2026-09-08 00:00", 6,
+         {"2026-06-16", "07-06", "07-26", "08-15", "09-04"}},
+        {"2026-12-20 00:00", "2027-01-15 00:00", 4, {"2026-12-23", "2027-01-02", "01-12"}},
+    };
+    const auto seconds = [](const char *text) { return design::ParseTimestamp(text)->seconds; };
+    for (const Case &c : cases) {
+        std::vector<std::string> texts;
+        for (const ClockTick &tick : ClockTicks(seconds(c.from), seconds(c.to), c.maxLabels)) {
+            EXPECT_EQ(tick.seconds % 60, 0) << tick.text;
+            texts.push_back(tick.text);
+        }
+        EXPECT_EQ(texts, c.expected) << c.from << " .. " << c.to << " /" << c.maxLabels;
+    }
 }
 
 } // namespace

@@ -103,6 +103,32 @@ class Subcommands(unittest.TestCase):
                     self.assertTrue(lines[0].startswith("tavrelon-cli: "), lines[0])
                     self.assertIn(says, lines[0])
 
+    def test_an_unknown_extension_is_refused_unless_format_says_what_to_write(self):
+        docs = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
+        storm = ["storm", "越秀区", "2", "--duration", "60", "--step", "5", "--peak", "0.4"]
+        cases = [  # every command that takes -o: argv, a name it cannot write, what it can, --format
+            (["table", "越秀区"], "t.txt", ".csv、.md、.xlsx、.pdf", "csv"),
+            (["curves", "越秀区"], "c.jpg", ".svg、.png、.pdf", "png"),
+            (storm, "s.xlsx", ".csv、.inp、.md、.svg、.png、.pdf", "md"),
+            (["event", "天河区", os.path.join(docs, "gauge_record.csv")], "e.JPEG",
+             ".csv、.md、.xlsx、.pdf、.svg、.png", "svg"),
+            (["batch", os.path.join(docs, "pipe_segments.csv")], "b.xlsx", ".csv", None),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for argv, name, extensions, format in cases:
+                with self.subTest(argv=argv, name=name):
+                    result = run(*argv, "-o", name, cwd=folder)
+                    self.assertEqual(result.returncode, 2, complaint(result))
+                    self.assertEqual(complaint(result),
+                                     f"tavrelon-cli: -o：不能写出扩展名为“{os.path.splitext(name)[1]}”的文件；"
+                                     f"可用：{extensions}，或用 --format 指定格式。\n")
+                    self.assertEqual(os.listdir(folder), [])
+                    if format:
+                        result = run(*argv, "-o", name, "--format", format, cwd=folder)
+                        self.assertEqual(result.returncode, 0, complaint(result))
+                        self.assertEqual(os.listdir(folder), [name])
+                        os.remove(os.path.join(folder, name))
+
     def test_refusals_are_in_chinese(self):
         for argv, code, _, _ in CASES:
             if code == 2 and argv:
@@ -294,7 +320,7 @@ class Files(unittest.TestCase):
                 "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}pageSetup")
         self.assertEqual((setup.get("orientation"), setup.get("paperSize")), ("landscape", "9"))
 
-    def test_xlsx_marks_published_columns_as_markdown_does(self):
+    def test_xlsx_and_pdf_mark_published_columns_as_markdown_does(self):
         expected = {"越秀区": ["1 年", "10 年"], "花都区": ["30 年"], "番禺区": []}
         for district in expected:
             with self.subTest(district=district):
@@ -311,6 +337,14 @@ class Files(unittest.TestCase):
                                   if h.strip().endswith(" ※")], marked)
                 self.assertEqual(marked, expected[district])
                 self.assertTrue(all("表列值" in note for note in notes))
+                path = self.path(district + ".pdf")
+                self.assertEqual(run("table", district, "-o", path).returncode, 0)
+                page = "".join(subprocess.run(["pdftotext", "-l", "1", path, "-"], capture_output=True,
+                                              check=True).stdout.decode().split())
+                self.assertEqual(page.count("※"), 2 * len(marked))  # the heading's and the note's
+                for label, note in zip(marked, notes):
+                    self.assertIn(label.replace(" ", "") + "※", page)
+                    self.assertIn("".join(note.split()), page)
 
     def test_pdf_read_back_with_pdftotext(self):
         path = self.path("t.pdf")

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace tavrelon;
@@ -128,6 +129,53 @@ private slots:
                               model()->index(int(largest.t) - 1, 1).data().toString(),
                               model()->index(int(largest.t) - 1, 2).data().toString(),
                               QString::number(largest.difference, 'f', 3)}));
+    }
+
+    // The chart is named for the group chosen and read against zero, its
+    // axis no wider than the data and zero need; the largest difference is
+    // also a share of the formula's value; the headers carry their units.
+    void chartNamesTheGroupAndTheDifferenceReadsAgainstZero_data()
+    {
+        QTest::addColumn<int>("pair");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("central group, 1 year") << 0 << QStringLiteral("中心城区，重现期 1 年");
+        QTest::newRow("从化区, 30 years") << 3 << QStringLiteral("从化区，重现期 30 年");
+    }
+    void chartNamesTheGroupAndTheDifferenceReadsAgainstZero()
+    {
+        QFETCH(int, pair);
+        QFETCH(QString, place);
+        PickEntry(child<QComboBox>("PairBox"), pair);
+        const auto &chart = *child<companion::ChartView>("DifferenceChartView")->chart();
+        QVERIFY2(chart.title.startsWith(place), qPrintable(chart.title));
+        double low = 0;
+        double high = 0;
+        for (const QPointF &point : chart.series[0].points) {
+            low = std::min(low, point.y());
+            high = std::max(high, point.y());
+        }
+        QVERIFY(chart.y.range);
+        QVERIFY(chart.y.range->min <= low && chart.y.range->max >= high);
+        QVERIFY(chart.y.range->max - chart.y.range->min <= 2 * (high - low));
+
+        const ComparisonTab::Pair &chosen = ComparisonTab::Pairs[std::size_t(pair)];
+        const Largest largest = LargestFromLibrary(chosen);
+        const auto formula =
+            *design::BuildTable(**design::FindDistrict(chosen.district), design::Method::Single,
+                                std::vector<double>{chosen.period});
+        const double share =
+            100 * largest.difference / formula.cell(std::size_t(largest.t) - 1, 0).value;
+        QVERIFY2(child<QLabel>("LargestDifferenceLabel")
+                     ->text()
+                     .endsWith(QStringLiteral("为公式值的 ") +
+                               (share > 0 ? QStringLiteral("+") : QString()) +
+                               QString::number(share, 'f', 2) + QStringLiteral(" %。")),
+                 qPrintable(child<QLabel>("LargestDifferenceLabel")->text()));
+        for (int column = 1; column < model()->columnCount(); ++column)
+            QVERIFY(model()
+                        ->headerData(column, Qt::Horizontal)
+                        .toString()
+                        .contains(QStringLiteral("（升/秒·公顷）")));
     }
 };
 

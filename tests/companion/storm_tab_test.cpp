@@ -6,6 +6,7 @@
 #include "grid_model.h"
 #include "storm.h"
 #include "storm_tab.h"
+#include "text_writers.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -143,6 +144,42 @@ private slots:
         QCOMPARE(lines[int(storm.peakStep) + 1].split(QLatin1Char('\t')).at(4),
                  QString::number(storm.peak().intensity, 'f', 3));
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+    }
+
+    // Each label names its quantity once, with one pair of brackets at most
+    // (the unit stands after the field), and r's hint shows whole.
+    void labelsReadOnceAndTheHintWhole()
+    {
+        const auto *inputs = child<QWidget>("StormInputsGroup");
+        int labelled = 0;
+        for (const QLabel *label : inputs->findChildren<QLabel *>()) {
+            if (!label->buddy())
+                continue;
+            ++labelled;
+            const QString text = label->text();
+            QVERIFY2(text.count(QLatin1Char('(')) + text.count(QChar(0xFF08)) <= 1,
+                     qPrintable(text));
+        }
+        QCOMPARE(labelled, 6);
+        const auto *peak = child<QLineEdit>("PeakEdit");
+        QVERIFY(peak->width() > peak->fontMetrics().horizontalAdvance(peak->placeholderText()));
+    }
+
+    // Steps begin and end at minutes written as the library writes them.
+    void stepTimesAreMinutesAsTheLibraryWritesThem()
+    {
+        enter(0, QStringLiteral("2"), QStringLiteral("6.6"), QStringLiteral("2.2"),
+              QStringLiteral("0.4"), 0);
+        const auto storm = *design::BuildStorm(design::Districts[0], {2, 6.6, 2.2, 0.4});
+        QCOMPARE(model()->rowCount(), 3);
+        const QStringList expected = {QStringLiteral("0"), QStringLiteral("2.2"),
+                                      QStringLiteral("4.4"), QStringLiteral("6.6")};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(model()->index(row, 0).data().toString(), expected[row]);
+            QCOMPARE(model()->index(row, 1).data().toString(), expected[row + 1]);
+            QCOMPARE(model()->index(row, 0).data().toString(),
+                     ToQString(writers::NumberCell(storm.steps[std::size_t(row)].start)));
+        }
     }
 };
 

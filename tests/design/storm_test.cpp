@@ -308,8 +308,8 @@ constexpr Refusal Refusals[] = {
     {"越秀区", 2, 60, 5, 1, "雨峰系数 r：", "0 与 1 之间（不含两端）"},
     {"越秀区", 2, 60, 5, -0.1, "雨峰系数 r：", "0 与 1 之间（不含两端）"},
     {"越秀区", 2, 60, 5, NaN, "雨峰系数 r：", "0 与 1 之间（不含两端）"},
-    {"越秀区", 2, 60, 7, 0.4, "降雨历时 T：", "Δt 的整数倍"},
-    {"越秀区", 2, 60, 5.0001, 0.4, "降雨历时 T：", "Δt 的整数倍"},
+    {"越秀区", 2, 60, 7, 0.4, "时间步长 Δt：", "Δt 的整数倍"},
+    {"越秀区", 2, 60, 5.0001, 0.4, "时间步长 Δt：", "Δt 的整数倍"},
     {"越秀区", 2, 205, 5, 0.4, "降雨历时 T：", "不超过 200 分钟"},
     {"越秀区", 2, 5, 10, 0.4, "降雨历时 T：", "不小于时间步长 Δt"},
     {"越秀区", 2, NaN, 5, 0.4, "降雨历时 T：", "不超过 200 分钟"},
@@ -337,6 +337,41 @@ TEST(BuildStorm, RefusesEachInputOutsideItsRangeNamingIt)
             EXPECT_EQ(storm.message().rfind(c.field, 0), 0u) << storm.message();
             EXPECT_NE(storm.message().find(c.range), std::string::npos) << storm.message();
         }
+    }
+}
+
+struct StepNotDividing {
+    double T;
+    double dt;
+    std::string_view message;
+};
+
+// A Δt that does not divide T is Δt's fault, told with a quotient one can
+// read and the whole-minute steps nearest to it.
+constexpr StepNotDividing StepsNotDividing[] = {
+    {120, 7,
+     "时间步长 Δt：降雨历时 T 应为 Δt 的整数倍，120 分钟 ÷ 7 分钟 ≈ 17.14，不是整数；"
+     "可取 6 分钟或 8 分钟。"},
+    {60, 5.0001,
+     "时间步长 Δt：降雨历时 T 应为 Δt 的整数倍，60 分钟 ÷ 5.0001 分钟 ≈ 11.9998，"
+     "不是整数；可取 5 分钟或 6 分钟。"},
+    {17, 2,
+     "时间步长 Δt：降雨历时 T 应为 Δt 的整数倍，17 分钟 ÷ 2 分钟 = 8.5，不是整数；"
+     "可取 1 分钟或 17 分钟。"},
+    {200, 7.5,
+     "时间步长 Δt：降雨历时 T 应为 Δt 的整数倍，200 分钟 ÷ 7.5 分钟 ≈ 26.67，不是整数；"
+     "可取 5 分钟或 8 分钟。"},
+    {6.6, 2, "时间步长 Δt：降雨历时 T 应为 Δt 的整数倍，6.6 分钟 ÷ 2 分钟 = 3.3，不是整数。"},
+};
+
+TEST(BuildStorm, StepNotDividingTheDurationIsTheStepsFault)
+{
+    for (const StepNotDividing &c : StepsNotDividing) {
+        const auto storm =
+            design::BuildStorm(District("越秀区"), {2, c.T, c.dt, 0.4, StormPattern::Chicago});
+        ASSERT_FALSE(storm);
+        EXPECT_EQ(storm.message(), c.message);
+        EXPECT_EQ(storm.field(), design::Field::StormStep) << storm.message();
     }
 }
 
