@@ -1,172 +1,19 @@
 #include "batch.h"
 
-#include "columns.h"
-#include "csv_text.h"
-#include "number_list.h"
-#include "numeric_text.h"
-#include "runoff.h"
+#include "chunks.h"
+#include "rows.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 namespace tavrelon::batch {
 namespace {
 
-constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
-bool IsBlank(std::string_view text)
-{
-    return TrimBlanks(text).empty();
-}
-
-// "1 MiB", "64 KiB", "100 字节"
-std::string SizeText(std::size_t bytes)
-{
-    if (bytes % (1024 * 1024) == 0)
-        return std::to_string(bytes / 1024 / 1024) + " MiB";
-    if (bytes % 1024 == 0)
-        return std::to_string(bytes / 1024) + " KiB";
-    return std::to_string(bytes) + " 字节";
-}
-
-// "auto", "Table ", "按公布图表": the method names of --method, case and
-// blanks aside.
-design::Outcome<design::Method> ParseRowMethod(std::string_view text)
-{
-    std::string name(TrimBlanks(text));
-    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return design::ParseMethod(name);
-}
-
-// The values a good row adds.
-struct RowResult {
-    design::Intensity q;
-    std::string flow; // "" without ψ and F
-};
-
-// Why the reader could not read a record as fields; "" when it could.
-std::string ReadingFault(RecordFault fault, std::size_t maxRecordBytes)
-{
-    switch (fault) {
-    case RecordFault::Malformed:
-        return "引号不合 CSV 的规则（带引号的字段中的引号要写两次，右引号后只能接逗号或换行）";
-    case RecordFault::TooLong:
-        return "超过 " + SizeText(maxRecordBytes);
-    case RecordFault::Unterminated:
-        return "引号到输入结束都没有配对";
-    case RecordFault::Undecodable:
-    case RecordFault::Nul:
-    case RecordFault::None:
-        break;
-    }
-    return {};
-}
-
-// Why a row cannot be computed before its fields are looked at; "" when
-// nothing stands in the way.
-std::string RecordProblem(const Record &record, std::size_t width, std::size_t maxRecordBytes,
-                          Encoding encoding)
-{
-    const auto fields = record.fields;
-    const std::string reading = ReadingFault(record.fault, maxRecordBytes);
-    switch (record.fault) {
-    case RecordFault::Malformed:
-        return "不是可用的 CSV 记录：" + reading + "；此记录的原文放在第一列。";
-    case RecordFault::TooLong:
-        return "此记录" + reading + "，不能按字段读取；前 " + SizeText(maxRecordBytes) +
-               " 的原文放在第一列，其余略去。";
-    case RecordFault::Unterminated:
-        return "不是可用的 CSV 记录：" + reading + "；其后的原文放在第一列。";
-    case RecordFault::Undecodable:
-    case RecordFault::Nul:
-    case RecordFault::None:
-        break;
-    }
-    if (std::all_of(fields.begin(), fields.end(), IsBlank))
-        return "此行为空，没有可计算的数据。";
-    if (fields.size() != width)
-        return std::string(fields.size() < width ? "字段过少" : "字段过多") + "：表头有 " +
-               std::to_string(width) + " 列，此行有 " + std::to_string(fields.size()) + " 列" +
-               (fields.size() > width ? "；多出的字段放在 error 列之后。" : "。");
-    if (record.fault == RecordFault::Undecodable)
-        return "含有无法按 " + std::string(EncodingName(encoding)) +
-               " 解码的字节，已替换为“\xEF\xBF\xBD”；请检查此行。";
-    if (record.fault == RecordFault::Nul)
-        return "含有 NUL 字节（0x00），已替换为“\xEF\xBF\xBD”；请检查此行。";
-    return {};
-}
-
-// A number column's value; an empty cell is named as such.
-design::Outcome<double> NumberIn(std::string_view text, Column column)
-{
-    const std::string_view label = InfoOf(column).label;
-    if (IsBlank(text))
-        return design::Failure{std::string(label) + "：为空。"};
-    return design::ParseStrictNumber(text, label);
-}
-
-// One row's q, method and Q, or the sentence that says why not, naming the
-// field. The first fault found, in the order of the columns' table.
-design::Outcome<RowResult> ComputeRow(std::span<const std::string_view> fields,
-                                      const ColumnMap &columns, design::Method defaultMethod)
-{
-    const auto field = [&](Column column) -> std::string_view {
-        const auto at = columns[column];
-        return at ? fields[*at] : std::string_view();
-    };
-    if (IsBlank(field(Column::District)))
-        return design::Failure{std::string(InfoOf(Column::District).label) + "：为空。"};
-    const auto district = design::FindDistrict(field(Column::District));
-    if (!district)
-        return district.failure();
-    const auto P = NumberIn(field(Column::Period), Column::Period);
-    if (!P)
-        return P.failure();
-    const auto t = NumberIn(field(Column::Duration), Column::Duration);
-    if (!t)
-        return t.failure();
-    design::Method method = defaultMethod;
-    if (const std::string_view text = field(Column::Method); !IsBlank(text)) {
-        const auto parsed = ParseRowMethod(text);
-        if (!parsed)
-            return parsed.failure();
-        method = *parsed;
-    }
-    // ψ and F go together; neither means no Q.
-    const std::string_view psiText = field(Column::Psi);
-    const std::string_view areaText = field(Column::Area);
-    const bool flowWanted = !IsBlank(psiText) || !IsBlank(areaText);
-    if (flowWanted && (IsBlank(psiText) || IsBlank(areaText))) {
-        const Column missing = IsBlank(psiText) ? Column::Psi : Column::Area;
-        const Column given = IsBlank(psiText) ? Column::Area : Column::Psi;
-        return design::Failure{std::string(InfoOf(missing).label) + "：为空；给出" +
-                               std::string(InfoOf(given).label) + " 时也要给出它（Q = ψ·q·F）。"};
-    }
-    const auto psi = flowWanted ? NumberIn(psiText, Column::Psi) : design::Outcome<double>(0.0);
-    if (!psi)
-        return psi.failure();
-    const auto area = flowWanted ? NumberIn(areaText, Column::Area) : design::Outcome<double>(0.0);
-    if (!area)
-        return area.failure();
-
-    auto q = design::ComputeIntensity(**district, *P, *t, method);
-    if (!q)
-        return q.failure();
-    RowResult result{std::move(*q), {}};
-    if (flowWanted) {
-        auto flow = design::ComputeDesignFlow(result.q, *psi, *area);
-        if (!flow)
-            return flow.failure();
-        result.flow = std::move(flow->text);
-    }
-    return result;
-}
-
 // The reader's sink: the header, then every record becomes one output row,
-// written in blocks of BatchBlockBytes.
+// written in blocks of BatchBlockBytes; or, given chunks, every record goes
+// to a chunk computed by workers and written when its turn comes.
 class BatchJob final : public RecordSink {
 public:
     BatchJob(ByteSink &output, const BatchOptions &options, BatchReport &report)
@@ -178,118 +25,86 @@ public:
     }
 
     void readBy(const CsvReader &reader) { reader_ = &reader; }
+    void computeIn(ChunkWorkers &workers, std::size_t chunkRows)
+    {
+        chunks_.emplace(workers, chunkRows, [this](const Chunk &chunk) { return deliver(chunk); });
+    }
     bool sawHeader() const { return header_.has_value(); }
 
     bool take(const Record &record) override
     {
         if (!header_)
             return takeHeader(record);
-        takeRow(record);
+        if (chunks_) {
+            chunks_->add(record, reader_->encoding(), *formatter_);
+            return !stopped_ && !failed_;
+        }
+        RowTally tally;
+        formatter_->appendRow(record, reader_->encoding(), out_, tally);
+        tally.addTo(report_);
         if (out_.size() >= BatchBlockBytes && !flush())
             return false;
         return !(options_.stopOnError && report_.errors > 0);
+    }
+
+    // Every row read so far computed and written; false when writing failed.
+    bool finish()
+    {
+        if (chunks_)
+            chunks_->finish(*formatter_);
+        return flush();
+    }
+
+    // Nothing more is written.
+    void abandon()
+    {
+        failed_ = true;
+        if (chunks_)
+            chunks_->finish(*formatter_);
+    }
+
+private:
+    bool takeHeader(const Record &record)
+    {
+        auto columns = HeaderColumns(record, options_.maxRecordBytes);
+        if (!columns) {
+            report_.status = BatchStatus::Unusable;
+            report_.message = columns.message();
+            return false;
+        }
+        header_ = *columns;
+        formatter_.emplace(*header_, options_);
+        formatter_->appendHeader(record, out_);
+        return true;
     }
 
     bool flush()
     {
         if (failed_)
             return false;
-        if (!out_.empty() && !output_.write(out_)) {
-            failed_ = true;
-            report_.status = BatchStatus::WriteFailed;
+        if (!out_.empty() && !write(out_))
             return false;
-        }
         out_.clear();
         return true;
     }
 
-private:
-    bool takeHeader(const Record &record)
+    bool write(std::string_view bytes)
     {
-        // A header with bytes that are not characters may still name the
-        // columns; one that is not a record at all cannot.
-        if (const std::string fault = ReadingFault(record.fault, options_.maxRecordBytes);
-            !fault.empty()) {
-            unusable("表头（第 " + std::to_string(record.firstLine) + " 行）不是可用的 CSV 记录：" +
-                     fault + "。");
+        if (output_.write(bytes))
+            return true;
+        failed_ = true;
+        report_.status = BatchStatus::WriteFailed;
+        return false;
+    }
+
+    // A chunk's rows in their turn: written unless the run is over.
+    bool deliver(const Chunk &chunk)
+    {
+        if (stopped_ || !flush() || !write(chunk.out))
             return false;
-        }
-        auto columns = MapColumns(record.fields);
-        if (!columns) {
-            unusable(columns.message());
-            return false;
-        }
-        header_ = *columns;
-        for (std::size_t i = 0; i < record.fields.size(); ++i) {
-            if (i > 0)
-                out_ += ',';
-            AppendCsvField(out_, record.fields[i]);
-        }
-        for (std::string_view name : header_->chinese ? AddedChineseColumns : AddedColumns) {
-            out_ += ',';
-            out_ += name;
-        }
-        out_ += LineEnd;
+        chunk.tally.addTo(report_);
+        stopped_ = options_.stopOnError && report_.errors > 0;
         return true;
-    }
-
-    void unusable(std::string message)
-    {
-        report_.status = BatchStatus::Unusable;
-        report_.message = std::move(message);
-    }
-
-    void takeRow(const Record &record)
-    {
-        ++report_.rows;
-        const std::size_t width = header_->width;
-        const auto fields = record.fields;
-        std::string problem =
-            RecordProblem(record, width, options_.maxRecordBytes, reader_->encoding());
-        std::optional<RowResult> result;
-        if (problem.empty()) {
-            auto computed = ComputeRow(fields, *header_, options_.method);
-            if (computed)
-                result = std::move(*computed);
-            else
-                problem = computed.message();
-        }
-        if (result) {
-            ++report_.computed;
-        } else {
-            ++report_.errors;
-            if (report_.errorLines.size() < SummaryErrorLines)
-                report_.errorLines.push_back(record.firstLine);
-            problem.insert(0, LineText(record) + "：");
-        }
-
-        // The row's own fields, padded to the header's width, then q,
-        // method, Q and error, then any fields beyond the header's width.
-        const std::size_t own = std::min(fields.size(), width);
-        for (std::size_t i = 0; i < width; ++i) {
-            if (i > 0)
-                out_ += ',';
-            if (i < own)
-                AppendCsvField(out_, fields[i]);
-        }
-        out_ += ',';
-        if (result) {
-            out_ += result->q.text;
-            out_ += ',';
-            out_ += header_->chinese ? design::MethodLabel(result->q.method)
-                                     : design::MethodName(result->q.method);
-            out_ += ',';
-            out_ += result->flow;
-            out_ += ',';
-        } else {
-            out_ += ",,,";
-            AppendCsvField(out_, problem);
-        }
-        for (std::size_t i = width; i < fields.size(); ++i) {
-            out_ += ',';
-            AppendCsvField(out_, fields[i]);
-        }
-        out_ += LineEnd;
     }
 
     ByteSink &output_;
@@ -297,16 +112,20 @@ private:
     BatchReport &report_;
     const CsvReader *reader_ = nullptr;
     std::optional<ColumnMap> header_;
+    std::optional<RowFormatter> formatter_;
+    std::optional<ChunkQueue> chunks_;
     std::string out_;
     bool failed_ = false;
+    bool stopped_ = false; // a chunk held the row to stop at
 };
 
-} // namespace
-
-BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &options)
+BatchReport Run(ByteSource &input, ByteSink &output, const BatchOptions &options,
+                ChunkWorkers *workers, std::size_t chunkRows)
 {
     BatchReport report;
     BatchJob job(output, options, report);
+    if (workers)
+        job.computeIn(*workers, chunkRows);
     CsvReader reader(job, options.maxRecordBytes);
     job.readBy(reader);
     std::vector<char> block(BatchBlockBytes);
@@ -329,8 +148,10 @@ BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &op
         }
         going = *fed && *size > 0;
     }
-    if (report.status == BatchStatus::Unusable || report.status == BatchStatus::WriteFailed)
+    if (report.status == BatchStatus::Unusable || report.status == BatchStatus::WriteFailed) {
+        job.abandon();
         return report;
+    }
     if (!job.sawHeader()) {
         if (report.status != BatchStatus::ReadFailed) {
             report.status = BatchStatus::Unusable;
@@ -339,13 +160,28 @@ BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &op
         }
         return report;
     }
-    if (!job.flush() || report.status == BatchStatus::ReadFailed)
+    if (!job.finish())
         return report;
+    // Chunks read ahead of the row to stop at: a read failing after it is
+    // a failure the reading in one piece would never have met.
     if (options.stopOnError && report.errors > 0)
         report.status = BatchStatus::Stopped;
-    else
+    else if (report.status != BatchStatus::ReadFailed)
         report.status = report.errors > 0 ? BatchStatus::RowErrors : BatchStatus::AllComputed;
     return report;
+}
+
+} // namespace
+
+BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &options)
+{
+    return Run(input, output, options, nullptr, 0);
+}
+
+BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &options,
+                     ChunkWorkers &workers, std::size_t chunkRows)
+{
+    return Run(input, output, options, &workers, std::max<std::size_t>(chunkRows, 1));
 }
 
 std::string SummaryLine(const BatchReport &report, std::string_view stopOption)

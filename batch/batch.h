@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,41 @@ inline constexpr std::size_t SummaryErrorLines = 5;
 inline constexpr std::size_t BatchBlockBytes = 64 * 1024;
 
 BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &options);
+
+// Where the rows are computed when a batch reads them in chunks: a front end
+// with threads computes several chunks at once while the input is read on;
+// without threads, each chunk is computed as it is handed over. RunBatch
+// waits for the work in the order it handed it over, so the output keeps
+// the input's order whatever ran where.
+class ChunkWorkers {
+public:
+    virtual ~ChunkWorkers() = default;
+    // How many chunks may be handed over and not yet waited for: the
+    // memory in use is that many chunks, whatever the input's size.
+    virtual std::size_t capacity() const = 0;
+    // Runs work, now or later, on this thread or another.
+    virtual void start(std::function<void()> work) = 0;
+    // Returns once the oldest work not yet waited for is done.
+    virtual void waitOldest() = 0;
+};
+
+// Each chunk computed at once, on the calling thread.
+class InlineWorkers final : public ChunkWorkers {
+public:
+    std::size_t capacity() const override { return 1; }
+    void start(std::function<void()> work) override { work(); }
+    void waitOldest() override {}
+};
+
+// The rows in a chunk, unless one of them is long: a chunk is closed once
+// its text passes ChunkBytes.
+inline constexpr std::size_t ChunkRows = 1024;
+inline constexpr std::size_t ChunkBytes = 1024 * 1024;
+
+// The same output and report as above, byte for byte, the rows read in
+// chunks of chunkRows and computed by workers while the reading goes on.
+BatchReport RunBatch(ByteSource &input, ByteSink &output, const BatchOptions &options,
+                     ChunkWorkers &workers, std::size_t chunkRows = ChunkRows);
 
 // One line for stderr: rows read, computed and with errors, and the lines of
 // the first few errors. "batch：读入 3 行（UTF-8），算出 2 行，出错 1 行：第 4 行。"

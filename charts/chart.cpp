@@ -28,9 +28,10 @@ std::size_t StyleIndex(const Chart &chart, std::size_t series)
 
 namespace {
 
-QPen SeriesPen(const SeriesStyle &look)
+QPen SeriesPen(const SeriesStyle &look, Strokes strokes)
 {
-    QPen pen(QColor::fromRgb(look.colour), LineWidth, look.dash, Qt::FlatCap, Qt::RoundJoin);
+    QPen pen(QColor::fromRgb(look.colour), LineWidth,
+             strokes == Strokes::Solid ? Qt::SolidLine : look.dash, Qt::FlatCap, Qt::RoundJoin);
     return pen;
 }
 
@@ -80,9 +81,9 @@ QPolygonF PixelPoints(const ChartLayout &layout, const Series &series, YAxisSide
 // Markers every MarkerSpacing pixels along x, each series starting at its
 // own offset so that neighbouring curves do not stack their markers.
 void DrawLineSeries(QPainter &painter, const QPolygonF &pixels, const SeriesStyle &look,
-                    std::size_t index, std::size_t count)
+                    std::size_t index, std::size_t count, Strokes strokes)
 {
-    painter.setPen(SeriesPen(look));
+    painter.setPen(SeriesPen(look, strokes));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(pixels);
     if (pixels.isEmpty())
@@ -118,7 +119,7 @@ void DrawBarSeries(QPainter &painter, const QPolygonF &pixels, const AxisLayout 
                 .normalized());
 }
 
-void DrawSeries(QPainter &painter, const ChartLayout &layout, const Chart &chart)
+void DrawSeries(QPainter &painter, const ChartLayout &layout, const Chart &chart, Strokes strokes)
 {
     painter.save();
     painter.setClipRect(layout.plot());
@@ -129,7 +130,8 @@ void DrawSeries(QPainter &painter, const ChartLayout &layout, const Chart &chart
         if (series.kind == SeriesKind::Bars)
             DrawBarSeries(painter, pixels, layout.y(side), StyleOf(StyleIndex(chart, i)));
         else
-            DrawLineSeries(painter, pixels, StyleOf(StyleIndex(chart, i)), i, chart.series.size());
+            DrawLineSeries(painter, pixels, StyleOf(StyleIndex(chart, i)), i, chart.series.size(),
+                           strokes);
     }
     painter.restore();
 }
@@ -228,7 +230,7 @@ void DrawAxes(QPainter &painter, const ChartLayout &layout, const Chart &chart, 
 }
 
 void DrawLegend(QPainter &painter, const ChartLayout &layout, const Chart &chart,
-                const Fonts &fonts)
+                const Fonts &fonts, Strokes strokes)
 {
     const QRectF &box = layout.legend();
     if (box.isEmpty())
@@ -251,7 +253,7 @@ void DrawLegend(QPainter &painter, const ChartLayout &layout, const Chart &chart
             painter.drawRect(QRectF(from.x() + LegendSampleLength / 4, y - rowHeight / 3,
                                     LegendSampleLength / 2, rowHeight * 2 / 3));
         } else {
-            painter.setPen(SeriesPen(look));
+            painter.setPen(SeriesPen(look, strokes));
             painter.drawLine(from, to);
             DrawMarker(painter, look.marker, (from + to) / 2, look.colour);
         }
@@ -298,12 +300,12 @@ void DrawTitle(QPainter &painter, const ChartLayout &layout, const Chart &chart,
 
 } // namespace
 
-void DrawChart(QPainter &painter, const QRectF &area, const Chart &chart)
+void DrawChart(QPainter &painter, const QRectF &area, const Chart &chart, Strokes strokes)
 {
-    DrawChart(painter, ChartLayout(chart, area), chart);
+    DrawChart(painter, ChartLayout(chart, area), chart, strokes);
 }
 
-void DrawChart(QPainter &painter, const ChartLayout &layout, const Chart &chart)
+void DrawChart(QPainter &painter, const ChartLayout &layout, const Chart &chart, Strokes strokes)
 {
     const Fonts fonts;
     painter.save();
@@ -311,9 +313,9 @@ void DrawChart(QPainter &painter, const ChartLayout &layout, const Chart &chart)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(layout.area(), Qt::white);
     DrawGrid(painter, layout);
-    DrawSeries(painter, layout, chart);
+    DrawSeries(painter, layout, chart, strokes);
     DrawAxes(painter, layout, chart, fonts);
-    DrawLegend(painter, layout, chart, fonts);
+    DrawLegend(painter, layout, chart, fonts, strokes);
     DrawTitle(painter, layout, chart, fonts);
     painter.restore();
 }

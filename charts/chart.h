@@ -124,11 +124,19 @@ QColor SeriesColour(std::size_t index);
 // The place in the style sequence of the chart's series at this index.
 std::size_t StyleIndex(const Chart &chart, std::size_t series);
 
+// How the lines of series are stroked. Printed and exported, each series
+// keeps its dash; a screen, which shows colour and repaints at every change,
+// may draw them solid, for Qt's dash stroker takes most of a repaint. The
+// markers and colours stay, so the series stay apart either way.
+enum class Strokes { AsStyled, Solid };
+
 // Paints the whole chart (background, title, axes, series, legend) into
 // area, in the painter's current coordinates taken as pixels.
-void DrawChart(QPainter &painter, const QRectF &area, const Chart &chart);
+void DrawChart(QPainter &painter, const QRectF &area, const Chart &chart,
+               Strokes strokes = Strokes::AsStyled);
 
 // The same into the layout's area, for a picture that has laid it out.
-void DrawChart(QPainter &painter, const ChartLayout &layout, const Chart &chart);
+void DrawChart(QPainter &painter, const ChartLayout &layout, const Chart &chart,
+               Strokes strokes = Strokes::AsStyled);
 
 } // namespace tavrelon::charts

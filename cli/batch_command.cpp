@@ -3,10 +3,12 @@
 #include "command.h"
 
 #include "batch.h"
+#include "chunk_threads.h"
 #include "input_file.h"
 #include "output.h"
 
 #include <memory>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,7 +72,15 @@ int Run(const BatchCommandOptions &options)
     batchOptions.method = *method;
     batchOptions.byteOrderMark = options.bom;
     batchOptions.stopOnError = options.stopOnError;
-    const batch::BatchReport report = batch::RunBatch(input, sink, batchOptions);
+    // The rows computed on the other cores while this thread reads; the
+    // output is the same byte for byte.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const batch::BatchReport report = [&] {
+        if (cores < 2)
+            return batch::RunBatch(input, sink, batchOptions);
+        ChunkThreads threads(cores);
+        return batch::RunBatch(input, sink, batchOptions, threads);
+    }();
 
     const std::string notWritten =
         IsStdout(options.output) ? "" : "未写出“" + options.output + "”。";

@@ -76,8 +76,10 @@ void ChartView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+    // Solid on screen, where colour tells the curves apart and a change of
+    // district repaints them all; the picture and the exports keep dashes.
     if (chart_)
-        charts::DrawChart(painter, QRectF(rect()), *chart_);
+        charts::DrawChart(painter, QRectF(rect()), *chart_, charts::Strokes::Solid);
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent *event)

@@ -9,6 +9,7 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,40 @@ TEST(Curves, PeriodsBeyondTheLongestPublishedAreMarkedExtrapolated)
 
 // Every text of the SVG names the whole list, and the face Qt measured the
 // layout with is one of them, so a viewer shows the widths laid out.
+// A dashed series: dashed as styled, for print and export; unbroken when a
+// screen asks for solid strokes.
+TEST(Strokes, SolidOnScreenDashedAsStyled)
+{
+    EnsureGuiApplication();
+    Chart chart;
+    chart.x.range = AxisRange{0, 10};
+    chart.y.range = AxisRange{0, 2};
+    chart.series.push_back({QStringLiteral("dashed"), {{0, 1}, {10, 1}}});
+    chart.styles = {1};
+    ASSERT_EQ(style::StyleOf(1).dash, Qt::DashLine);
+    const QRectF area(0, 0, 640, 440);
+    const ChartLayout layout(chart, area);
+    const int row = static_cast<int>(layout.toPixel({5, 1}).y());
+    const auto gaps = [&](Strokes strokes) {
+        QImage image(area.size().toSize(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        DrawChart(painter, layout, chart, strokes);
+        painter.end();
+        int gaps = 0;
+        const QColor colour = SeriesColour(1);
+        for (int x = int(layout.plot().left()) + 4; x < int(layout.plot().right()) - 4; ++x) {
+            const QRgb pixel = image.pixel(x, row);
+            gaps += std::abs(qRed(pixel) - colour.red()) + std::abs(qBlue(pixel) - colour.blue()) >
+                            80
+                        ? 1
+                        : 0;
+        }
+        return gaps;
+    };
+    EXPECT_EQ(gaps(Strokes::Solid), 0);
+    EXPECT_GT(gaps(Strokes::AsStyled), 50);
+}
+
 TEST(Svg, NamesTheWholeListOfFacesForEveryText)
 {
     const auto bytes = RenderChart(Curves("花都区", With(HuaduPeriods(), {150})),

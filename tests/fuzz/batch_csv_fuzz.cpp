@@ -6,7 +6,7 @@
 //     the header after them);
 //   - a row's error is empty exactly when its q is present;
 //   - the output and the report are the same however the input is cut
-//     into pieces;
+//     into pieces, and when the rows are read in chunks;
 //   - the reader gives the records, lines and faults that libcsv's reading
 //     gives (LibcsvReader), whole or in pieces.
 #include "batch.h"
@@ -125,6 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(whole.report.errors == pieces.report.errors);
     FUZZ_CHECK(whole.report.errorLines == pieces.report.errorLines);
     FUZZ_CHECK(whole.report.message == pieces.report.message);
+
+    // Read in chunks of a few rows: what one piece gives.
+    PieceSource chunkedSource(input, piece);
+    StringSink chunkedSink;
+    InlineWorkers workers;
+    const BatchReport chunked =
+        RunBatch(chunkedSource, chunkedSink, options, workers, 1 + (cut >> 4) % 4);
+    FUZZ_CHECK(whole.output == chunkedSink.text);
+    FUZZ_CHECK(whole.report.status == chunked.status);
+    FUZZ_CHECK(whole.report.rows == chunked.rows);
+    FUZZ_CHECK(whole.report.errors == chunked.errors);
+    FUZZ_CHECK(whole.report.errorLines == chunked.errorLines);
+    FUZZ_CHECK(whole.report.message == chunked.message);
 
     // The reader reads what libcsv reads, however the input is cut.
     const auto records = ReadRecords<CsvReader>(input, options.maxRecordBytes, input.size() + 1);
