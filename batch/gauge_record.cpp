@@ -72,7 +72,7 @@ public:
         }
         if (const auto refused = scan_.add(*time, depth)) {
             if (!refused->ofRow) {
-                report_.event = design::Failure{refused->message};
+                report_.event = design::Failure{refused->message, refused->field};
                 report_.standsAlone = true;
                 stopped_ = true;
                 return false;

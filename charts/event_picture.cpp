@@ -1,13 +1,13 @@
 // What the picture of a rain-gauge record shows, worked out once: the
 // stretch of the record, its bars, axes and title, and the table's texts.
-// The steps' arithmetic is the library's (design/rain_series.h).
+// The steps' arithmetic, the stretch shown and the bars are the library's
+// (design/rain_series.h, design/record_view.h).
 #include "event_parts.h"
 
+#include "record_view.h"
 #include "ticks.h"
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
 namespace tavrelon::charts {
 namespace {
@@ -21,8 +21,6 @@ constexpr std::int64_t SecondsPerHour = 3600;
 constexpr std::int64_t SecondsPerDay = 86400;
 constexpr std::int64_t MinutesPerDay = 1440;
 
-// More bars than this are thinner than a pixel at the usual sizes.
-constexpr std::int64_t MostBars = 600;
 // Beyond these spans minutes, then hours, make unreadably long tick labels.
 constexpr std::int64_t LongestMinuteAxis = 12 * SecondsPerHour;
 constexpr std::int64_t LongestHourAxis = 10 * SecondsPerDay;
@@ -44,37 +42,6 @@ QString Timestamp(std::int64_t seconds)
 QString Minutes(int minutes)
 {
     return QString::number(minutes) + QStringLiteral(" 分钟");
-}
-
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
-{
-    return a / b + (a % b != 0 && (a < 0) == (b < 0));
-}
-
-// Bars of a round length read as "per 10 minutes", "per day".
-bool RoundMinutes(std::int64_t minutes)
-{
-    constexpr std::array<std::int64_t, 13> round = {2,  3,   5,   10,  15,  20, 30,
-                                                    60, 120, 180, 240, 360, 720};
-    return std::find(round.begin(), round.end(), minutes) != round.end() ||
-           minutes % MinutesPerDay == 0;
-}
-
-int BinSteps(std::int64_t steps, int stepMinutes)
-{
-    if (steps <= MostBars)
-        return 1;
-    const std::int64_t needed = CeilDiv(steps, MostBars);
-    for (std::int64_t k = needed; k <= 2 * needed; ++k) {
-        if (RoundMinutes(k * stepMinutes))
-            return static_cast<int>(k);
-    }
-    return static_cast<int>(needed);
-}
-
-std::int64_t StepSeconds(const design::RainEvent &event)
-{
-    return std::max<std::int64_t>(event.stepMinutes, 1) * SecondsPerMinute;
 }
 
 // What a bar holds, as a unit under a stroke: "分钟", "5 分钟", "小时".
@@ -110,35 +77,16 @@ QString TimeAxisTitle(const EventSpan &span)
                : QStringLiteral("时刻");
 }
 
-// The readings in the span, summed per bar; bars of only empty readings are
-// left out, so gaps in the record stay gaps.
+// The library's bars along the axis.
 std::vector<Bar> Bars(const design::RainEvent &event, const EventSpan &span, const XUnit &unit)
 {
-    const std::int64_t bin = StepSeconds(event) * span.binSteps;
     const auto along = [&](std::int64_t seconds) {
         return static_cast<double>(seconds - span.from) / static_cast<double>(unit.seconds);
     };
     std::vector<Bar> bars;
-    std::optional<std::int64_t> open;
-    double depth = 0;
-    const auto close = [&] {
-        if (open)
-            bars.push_back(
-                {along(std::max(*open, span.from)), along(std::min(*open + bin, span.to)), depth});
-    };
-    for (const design::Reading &reading : event.series) {
-        const std::int64_t start = design::StepStart(event, reading.time);
-        if (std::isnan(reading.depth) || start < span.from || start >= span.to)
-            continue;
-        const std::int64_t binStart = design::BinEdgeAtOrBefore(event, start, span.binSteps);
-        if (open != binStart) {
-            close();
-            open = binStart;
-            depth = 0;
-        }
-        depth += reading.depth;
-    }
-    close();
+    for (const design::RecordBar &bar :
+         design::RecordBars(event, {span.from, span.to, span.binSteps}))
+        bars.push_back({along(bar.start), along(bar.end), bar.depth});
     return bars;
 }
 
@@ -206,33 +154,8 @@ QString TitleOf(const design::RainEvent &event, const EventSpan &span)
 
 EventSpan ShownSpan(const design::RainEvent &event)
 {
-    const std::int64_t step = StepSeconds(event);
-    const std::int64_t coverFrom = design::StepStart(event, event.first);
-    const std::int64_t coverTo = design::StepStart(event, event.last) + step;
-    EventSpan span{coverFrom, coverTo, 1};
-    std::optional<std::int64_t> low;
-    std::optional<std::int64_t> high;
-    for (const design::WindowMaximum &w : event.windows) {
-        if (w.found) {
-            low = std::min(low.value_or(w.start), w.start);
-            high = std::max(high.value_or(w.end), w.end);
-        }
-    }
-    if (low) {
-        // The windows fill the plot but for a margin of whole steps, so
-        // that none sits on the frame.
-        const std::int64_t pad = CeilDiv(std::max(step, (*high - *low) / 20), step) * step;
-        span.from = std::max(coverFrom, *low - pad);
-        span.to = std::min(coverTo, *high + pad);
-    }
-    span.binSteps = BinSteps(CeilDiv(span.to - span.from, step), event.stepMinutes);
-    if (span.binSteps > 1) {
-        // Bars on round clock times where the steps allow it, whole at both
-        // ends unless the record ends there.
-        span.from = std::max(coverFrom, design::BinEdgeAtOrBefore(event, span.from, span.binSteps));
-        span.to = std::min(coverTo, design::BinEdgeAtOrAfter(event, span.to, span.binSteps));
-    }
-    return span;
+    const design::RecordView view = design::ShownRecord(event);
+    return {view.from, view.to, view.binSteps};
 }
 
 QString EventPictureTitle(const design::RainEvent &event)

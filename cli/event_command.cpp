@@ -6,12 +6,10 @@
 #include "input_file.h"
 #include "module_api.h"
 #include "number_list.h"
-#include "numeric_text.h"
 #include "output.h"
 #include "picture.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -45,15 +43,6 @@ struct LabelInfo {
 constexpr LabelInfo Labels[] = {{"end", design::DepthLabel::End},
                                 {"start", design::DepthLabel::Start}};
 
-// Whole minutes from 1 to 200: the scan checks the range, this the form.
-design::Outcome<int> WholeMinutes(double minutes, std::string_view option)
-{
-    if (minutes != std::trunc(minutes) || !(minutes >= 1 && minutes <= 200))
-        return design::Failure{std::string(option) + "：应为 1 至 200 的整数分钟，" +
-                               NumberText(minutes) + " 不是。"};
-    return static_cast<int>(minutes);
-}
-
 // The scan's messages name the step and the durations by their options.
 std::string_view OptionWording(design::Field field)
 {
@@ -69,36 +58,19 @@ std::string_view OptionWording(design::Field field)
 
 design::Outcome<design::SeriesOptions> ParseSeriesOptions(const EventOptions &options)
 {
-    design::SeriesOptions series;
-    series.wording = OptionWording;
-    series.extrapolate = options.extrapolate;
-    if (!options.durations.empty()) {
-        const auto list = design::ParseNumberList(options.durations, "--durations");
-        if (!list)
-            return list.failure();
-        for (const double d : *list) {
-            const auto minutes = WholeMinutes(d, "--durations");
-            if (!minutes)
-                return minutes.failure();
-            series.durations.push_back(*minutes);
-        }
-    }
-    if (!options.step.empty()) {
-        const auto step = design::ParseStrictNumber(options.step, "--step");
-        if (!step)
-            return step.failure();
-        const auto minutes = WholeMinutes(*step, "--step");
-        if (!minutes)
-            return minutes.failure();
-        series.stepMinutes = *minutes;
-    }
+    design::SeriesOptions defaults;
+    defaults.wording = OptionWording;
+    defaults.extrapolate = options.extrapolate;
+    auto series = design::ReadSeriesTexts(std::move(defaults), options.durations, options.step);
+    if (!series)
+        return series;
     const auto label = std::find_if(std::begin(Labels), std::end(Labels),
                                     [&](const LabelInfo &l) { return l.name == options.label; });
     if (label == std::end(Labels))
         return design::Failure{
             "--label：应为 end（读数为截至其时刻的雨量）或 start（自其时刻起），“" + options.label +
             "”不是。"};
-    series.label = label->label;
+    series->label = label->label;
     return series;
 }
 

@@ -46,11 +46,9 @@ int Run(const PeriodOptions &options)
                                 "--q（升/秒·公顷）之一。");
     const design::ObservedUnitInfo &unit = design::ObservedUnits[*given];
     const std::string field = std::string(UnitOptions[*given]) + " " + std::string(unit.label);
-    const auto value = design::ParseStrictNumber(*options.observed[*given], field);
+    const auto value = design::ParseObservedValue(*options.observed[*given], field);
     if (!value)
         return Fail(UsageError, value.message());
-    if (*value < 0)
-        return Fail(UsageError, field + "：应不小于 0，" + *options.observed[*given] + " 不是。");
     const auto period = design::FindReturnPeriod(
         **district, *t, design::ObservedIntensity(*value, unit.unit, *t), options.extrapolate);
     if (!period)

@@ -1,6 +1,7 @@
 #include "rain_series.h"
 
 #include "blanks.h"
+#include "number_list.h"
 #include "numeric_text.h"
 
 #include <algorithm>
@@ -24,7 +25,44 @@ std::string Named(FieldWording wording, Field field)
     return std::string(wording(field)) + "：";
 }
 
+// Whole minutes from 1 to 200: the scan checks the range, this the form.
+Outcome<int> WholeMinutes(double minutes, FieldWording wording, Field field)
+{
+    if (minutes != std::trunc(minutes) || !(minutes >= 1 && minutes <= LongestWindowMinutes))
+        return Failure{Named(wording, field) + "应为 1 至 200 的整数分钟，" + NumberText(minutes) +
+                           " 不是。",
+                       field};
+    return static_cast<int>(minutes);
+}
+
 } // namespace
+
+Outcome<SeriesOptions> ReadSeriesTexts(SeriesOptions options, std::string_view durations,
+                                       std::string_view step)
+{
+    if (!durations.empty()) {
+        const auto list =
+            ParseNumberList(durations, options.wording(Field::Durations), Field::Durations);
+        if (!list)
+            return list.failure();
+        for (const double d : *list) {
+            const auto minutes = WholeMinutes(d, options.wording, Field::Durations);
+            if (!minutes)
+                return minutes.failure();
+            options.durations.push_back(*minutes);
+        }
+    }
+    if (!step.empty()) {
+        const auto value = ParseStrictNumber(step, options.wording(Field::Step), Field::Step);
+        if (!value)
+            return value.failure();
+        const auto minutes = WholeMinutes(*value, options.wording, Field::Step);
+        if (!minutes)
+            return minutes.failure();
+        options.stepMinutes = *minutes;
+    }
+    return options;
+}
 
 RainSeriesScan::RainSeriesScan(const District &district, SeriesOptions options, bool keepSeries)
     : district_(&district), options_(std::move(options)), keepSeries_(keepSeries)

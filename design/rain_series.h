@@ -75,6 +75,12 @@ struct SeriesFault {
     Field field = Field::None; // the option, for a fault of the options
 };
 
+// The durations and the step as typed, each "" for its default, read into
+// options: a list of whole minutes from 1 to 200, and whole minutes. The
+// sentences name them by options.wording.
+Outcome<SeriesOptions> ReadSeriesTexts(SeriesOptions options, std::string_view durations,
+                                       std::string_view step);
+
 class RainSeriesScan {
 public:
     // Refuses durations that are not whole minutes from 1 to 200, and a step

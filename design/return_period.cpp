@@ -2,6 +2,7 @@
 
 #include "general_formula.h"
 #include "interval_formula.h"
+#include "number_list.h"
 #include "numeric_text.h"
 #include "sources.h"
 #include "storm.h"
@@ -159,6 +160,15 @@ double ObservedIntensity(double value, ObservedUnit unit, double t)
     case ObservedUnit::LitresPerSecondHectare:
         break;
     }
+    return value;
+}
+
+Outcome<double> ParseObservedValue(std::string_view text, std::string_view field)
+{
+    const auto value = ParseStrictNumber(text, field, Field::Observation);
+    if (value && *value < 0)
+        return Failure{std::string(field) + "：应不小于 0，" + std::string(text) + " 不是。",
+                       Field::Observation};
     return value;
 }
 

@@ -38,6 +38,10 @@ inline constexpr std::array<ObservedUnitInfo, 3> ObservedUnits = {{
 // depth in mm, or a mean intensity in mm/h or 升/秒·公顷.
 double ObservedIntensity(double value, ObservedUnit unit, double t);
 
+// An observed value as typed: one number, not below 0. field names the input
+// in the sentence as the front end shows it: "--depth 雨量（毫米）".
+Outcome<double> ParseObservedValue(std::string_view text, std::string_view field);
+
 // Where an observation falls against the published range.
 enum class PeriodSide { Below = -1, Within = 0, Above = 1 };
 

@@ -293,14 +293,20 @@ std::vector<std::string> ExplainStorm(const Storm &storm)
     lines.push_back("雨量：历时 d 分钟的雨量 D(d) = q(d)·d·0.006 毫米（q 以升/秒·公顷计；"
                     "1 升/秒·公顷 = 0.36 毫米/小时）");
     lines.push_back(PatternLine(storm));
-    lines.push_back("总雨量：" + FormatThreeDecimals(storm.totalDepth) + " 毫米");
-    const StormStep &peak = storm.peak();
-    lines.push_back("雨峰：第 " + std::to_string(storm.peakStep + 1) + " 个时段（" +
-                    NumberText(peak.start) + "–" + Minutes(peak.end) + "），雨量 " +
-                    FormatThreeDecimals(peak.depth) + " 毫米，雨强 " +
-                    FormatThreeDecimals(peak.millimetresPerHour) + " 毫米/小时（" +
-                    FormatThreeDecimals(peak.intensity) + " 升/秒·公顷）");
+    for (std::string &line : StormTotals(storm))
+        lines.push_back(std::move(line));
     return lines;
+}
+
+std::vector<std::string> StormTotals(const Storm &storm)
+{
+    const StormStep &peak = storm.peak();
+    return {"总雨量：" + FormatThreeDecimals(storm.totalDepth) + " 毫米",
+            "雨峰：第 " + std::to_string(storm.peakStep + 1) + " 个时段（" +
+                NumberText(peak.start) + "–" + Minutes(peak.end) + "），雨量 " +
+                FormatThreeDecimals(peak.depth) + " 毫米，雨强 " +
+                FormatThreeDecimals(peak.millimetresPerHour) + " 毫米/小时（" +
+                FormatThreeDecimals(peak.intensity) + " 升/秒·公顷）"};
 }
 
 } // namespace tavrelon::design

@@ -80,4 +80,8 @@ Outcome<Storm> BuildStorm(const District &district, const StormInputs &inputs);
 // parameters, how depths follow from it, the pattern, the total and the peak.
 std::vector<std::string> ExplainStorm(const Storm &storm);
 
+// The total depth and the peak step, one line each, as the explanation ends
+// with them: what a front end states beside the hyetograph.
+std::vector<std::string> StormTotals(const Storm &storm);
+
 } // namespace tavrelon::design

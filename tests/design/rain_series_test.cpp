@@ -373,4 +373,47 @@ TEST(RainSeries, BinsStartOnRoundTimesMovedOntoTheRecordsSteps)
     }
 }
 
+// The step and the durations as typed: whole minutes from 1 to 200, "" for
+// the defaults; anything else refused in the front end's words, naming which.
+TEST(RainSeries, ReadsTheStepAndDurationsAsTyped)
+{
+    struct Case {
+        const char *durations;
+        const char *step;
+        std::vector<int> minutes;
+        int stepMinutes;
+        const char *says; // the sentence, or nullptr when read
+        design::Field field;
+    };
+    const Case cases[] = {
+        {"", "", {}, 0, nullptr, design::Field::None},
+        {"5,10,60", "5", {5, 10, 60}, 5, nullptr, design::Field::None},
+        {"10-30/10", "１０", {10, 20, 30}, 10, nullptr, design::Field::None},
+        {"1,200", "1", {1, 200}, 1, nullptr, design::Field::None},
+        {"5,201", "", {}, 0, "DURATIONS：应为 1 至 200 的整数分钟，201 不是。",
+         design::Field::Durations},
+        {"7.5", "", {}, 0, "DURATIONS：应为 1 至 200 的整数分钟，7.5 不是。",
+         design::Field::Durations},
+        {"5,x", "", {}, 0, "DURATIONS：“x”不是数字。", design::Field::Durations},
+        {"", "2.5", {}, 0, "STEP：应为 1 至 200 的整数分钟，2.5 不是。", design::Field::Step},
+        {"", "0", {}, 0, "STEP：应为 1 至 200 的整数分钟，0 不是。", design::Field::Step},
+        {"", "5分钟", {}, 0, "STEP：“5分钟”不是数字。", design::Field::Step},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.durations) + " | " + c.step);
+        design::SeriesOptions options;
+        options.wording = Keywords;
+        const auto read = design::ReadSeriesTexts(options, c.durations, c.step);
+        if (c.says) {
+            ASSERT_FALSE(read);
+            EXPECT_TRUE(read.message().starts_with(c.says)) << read.message();
+            EXPECT_EQ(read.field(), c.field);
+            continue;
+        }
+        ASSERT_TRUE(read) << read.message();
+        EXPECT_EQ(read->durations, c.minutes);
+        EXPECT_EQ(read->stepMinutes, c.stepMinutes);
+    }
+}
+
 } // namespace

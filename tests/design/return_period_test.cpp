@@ -233,4 +233,32 @@ TEST(ReturnPeriod, RefusesWhatNoFormulaAnswers)
     EXPECT_EQ(design::ReturnPeriodText(Find("越秀区", 5, 0)), "<0.25");
 }
 
+// A value as typed: what stands alone as a number and is not below 0 is kept
+// as it is; anything else is named by the field and the text typed.
+TEST(ReturnPeriod, ReadsAnObservedValueAsTyped)
+{
+    const struct {
+        std::string_view text;
+        double value; // NaN: refused
+        std::string_view message;
+    } cases[] = {
+        {"95.4", 95.4, ""},
+        {" 0 ", 0, ""},
+        {"-0.1", std::numeric_limits<double>::quiet_NaN(), "雨量（毫米）：应不小于 0，-0.1 不是。"},
+        {"1mm", std::numeric_limits<double>::quiet_NaN(), "雨量（毫米）：“1mm”不是数字。"},
+        {"", std::numeric_limits<double>::quiet_NaN(), "雨量（毫米）：“”不是数字。"},
+    };
+    for (const auto &c : cases) {
+        const auto value = design::ParseObservedValue(c.text, "雨量（毫米）");
+        if (std::isnan(c.value)) {
+            ASSERT_FALSE(value) << c.text;
+            EXPECT_EQ(value.message(), c.message);
+            EXPECT_EQ(value.field(), design::Field::Observation);
+        } else {
+            ASSERT_TRUE(value) << c.text << ": " << value.message();
+            EXPECT_EQ(*value, c.value);
+        }
+    }
+}
+
 } // namespace
