@@ -4,7 +4,7 @@
 // columns marked ※ and their notes as comments, the values as the doubles
 // nearest to the shown texts in "0.000", the notes and the source under the
 // table, and the header row and the durations' column frozen.
-import { Workbook } from 'exceljs';
+import { Workbook } from 'exceljs/dist/exceljs.bare.min.js';
 import type { CalculationTable } from './bindings';
 
 const HeaderRow = 2;
