@@ -30,7 +30,8 @@ namespace {
 
 QPen SeriesPen(const SeriesStyle &look)
 {
-    QPen pen(QColor::fromRgb(look.colour), LineWidth, PenStyleOf(look.dash), Qt::FlatCap, Qt::RoundJoin);
+    QPen pen(QColor::fromRgb(look.colour), LineWidth, PenStyleOf(look.dash), Qt::FlatCap,
+             Qt::RoundJoin);
     return pen;
 }
 

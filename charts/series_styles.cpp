@@ -36,8 +36,8 @@ SeriesStyle StyleOf(std::size_t index)
     // Round r moves the dash on by r and the marker by r + r / 5: every round
     // up to 24 a pairing of its own, each apart from the base's in its dash or
     // its marker and mostly in both.
-    const auto dash = static_cast<std::size_t>(
-        std::find(Dashes.begin(), Dashes.end(), base.dash) - Dashes.begin());
+    const auto dash = static_cast<std::size_t>(std::find(Dashes.begin(), Dashes.end(), base.dash) -
+                                               Dashes.begin());
     const auto marker = static_cast<std::size_t>(
         std::find(Markers.begin(), Markers.end(), base.marker) - Markers.begin());
     return {base.colour, Dashes[(dash + round) % Dashes.size()],

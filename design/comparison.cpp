@@ -34,8 +34,8 @@ Outcome<Comparison> CompareWithFormula(const PublishedSeries &series)
         const TableCell &computed = formula->cell(row, 0);
         const double difference = tabulated.value - computed.value;
         const double percent = difference / computed.value * 100;
-        comparison.rows.push_back({published->durations[row], tabulated, computed,
-                                   difference, FormatThreeDecimals(difference), percent,
+        comparison.rows.push_back({published->durations[row], tabulated, computed, difference,
+                                   FormatThreeDecimals(difference), percent,
                                    FormatThreeDecimals(percent)});
         if (std::abs(difference) > std::abs(comparison.rows[comparison.largest].difference))
             comparison.largest = row;

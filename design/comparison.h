@@ -30,10 +30,10 @@ inline constexpr std::array<PublishedSeries, 4> DifferingSeries = {{
 std::string SeriesLabel(const PublishedSeries &series);
 
 struct ComparisonRow {
-    double duration;       // minutes
-    TableCell published;   // the table's
-    TableCell formula;     // the single-period formula's
-    double difference;     // published − formula, 升/秒·公顷
+    double duration;     // minutes
+    TableCell published; // the table's
+    TableCell formula;   // the single-period formula's
+    double difference;   // published − formula, 升/秒·公顷
     std::string differenceText;
     double percent; // the difference in per cent of the formula's value
     std::string percentText;

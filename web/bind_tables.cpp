@@ -1,6 +1,6 @@
-// The library's calls for the page's tab 计算图表 and 公式与图表对照: the intensity table, its curves and the comparison of the published series with the formula.
-// Nothing is decided here: arguments converted, the library called, what it
-// gives converted back.
+// The library's calls for the page's tab 计算图表 and 公式与图表对照: the intensity table, its
+// curves and the comparison of the published series with the formula. Nothing is decided here:
+// arguments converted, the library called, what it gives converted back.
 #include "bind_values.h"
 
 #include "comparison.h"
@@ -116,8 +116,8 @@ val BuildTableBinding(int district, const std::string &method, const val &period
     const auto chosen = design::ParseMethod(method);
     if (!chosen)
         return FailureObject(chosen.failure());
-    auto table = design::BuildTable(DistrictAt(district), *chosen, Numbers(periods),
-                                    Numbers(durations));
+    auto table =
+        design::BuildTable(DistrictAt(district), *chosen, Numbers(periods), Numbers(durations));
     if (!table)
         return FailureObject(table.failure());
     val object = val::object();
@@ -125,9 +125,18 @@ val BuildTableBinding(int district, const std::string &method, const val &period
     return object;
 }
 
-std::string TitleOf(const design::Table &table) { return design::TableTitle(table); }
-std::string SourceOf(const design::Table &table) { return design::TableSource(table); }
-std::string DistrictOf(const design::Table &table) { return std::string(table.district->name); }
+std::string TitleOf(const design::Table &table)
+{
+    return design::TableTitle(table);
+}
+std::string SourceOf(const design::Table &table)
+{
+    return design::TableSource(table);
+}
+std::string DistrictOf(const design::Table &table)
+{
+    return std::string(table.district->name);
+}
 
 // [{ period, label, tabulated, note, extrapolation }]: the library's
 // sentences on a tabulated column and on a period beyond the published ones,
@@ -149,7 +158,10 @@ val ColumnsOf(const design::Table &table)
     return array;
 }
 
-val DurationsOf(const design::Table &table) { return NumberArray(table.durations); }
+val DurationsOf(const design::Table &table)
+{
+    return NumberArray(table.durations);
+}
 
 val DurationTextsOf(const design::Table &table)
 {

@@ -85,8 +85,8 @@ std::string ComparisonCsv(const design::Comparison &comparison)
                                             design::ComparisonHeadings.end());
     AppendCsvRecord(out, headings);
     for (const design::ComparisonRow &row : comparison.rows) {
-        const std::string fields[] = {NumberCell(row.duration), row.published.text, row.formula.text,
-                                      row.differenceText, row.percentText};
+        const std::string fields[] = {NumberCell(row.duration), row.published.text,
+                                      row.formula.text, row.differenceText, row.percentText};
         AppendCsvRecord(out, fields);
     }
     return out;

@@ -23,10 +23,10 @@ TEST(CompareWithFormula, EachSeriesIsTheTableLessTheFormula)
         bool differs = false;
         double largest = 0;
         for (const ComparisonRow &row : comparison->rows) {
-            const auto published = ComputeIntensity(district, series.period, row.duration,
-                                                    Method::Table);
-            const auto formula = ComputeIntensity(district, series.period, row.duration,
-                                                  Method::Single);
+            const auto published =
+                ComputeIntensity(district, series.period, row.duration, Method::Table);
+            const auto formula =
+                ComputeIntensity(district, series.period, row.duration, Method::Single);
             ASSERT_TRUE(published && formula);
             EXPECT_EQ(row.published.text, published->text);
             EXPECT_EQ(row.formula.text, formula->text);
@@ -38,8 +38,8 @@ TEST(CompareWithFormula, EachSeriesIsTheTableLessTheFormula)
         }
         EXPECT_TRUE(differs);
         EXPECT_EQ(std::abs(comparison->rows[comparison->largest].difference), largest);
-        EXPECT_NE(LargestDifference(*comparison).find(
-                      comparison->rows[comparison->largest].differenceText),
+        EXPECT_NE(LargestDifference(*comparison)
+                      .find(comparison->rows[comparison->largest].differenceText),
                   std::string::npos);
     }
 }

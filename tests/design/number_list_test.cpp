@@ -184,14 +184,10 @@ TEST(TypedDurationRange, EachRefusalNamesItsBox)
         Field field = Field::None;
     };
     const Case cases[] = {
-        {"5", "20", "5", {5, 10, 15, 20}},
-        {" １ ", "3", "1", {1, 2, 3}},
-        {"x", "20", "5", {}, Field::DurationFrom},
-        {"5", "", "5", {}, Field::DurationTo},
-        {"5", "20", "五", {}, Field::DurationStep},
-        {"0", "20", "5", {}, Field::DurationFrom},
-        {"20", "5", "5", {}, Field::DurationTo},
-        {"5", "20", "0", {}, Field::DurationStep},
+        {"5", "20", "5", {5, 10, 15, 20}},          {" １ ", "3", "1", {1, 2, 3}},
+        {"x", "20", "5", {}, Field::DurationFrom},  {"5", "", "5", {}, Field::DurationTo},
+        {"5", "20", "五", {}, Field::DurationStep}, {"0", "20", "5", {}, Field::DurationFrom},
+        {"20", "5", "5", {}, Field::DurationTo},    {"5", "20", "0", {}, Field::DurationStep},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + std::string(c.to) + " " + std::string(c.step));
