@@ -33,15 +33,6 @@ const QStringList Headers = {QStringLiteral("历时（分钟）"), QStringLitera
                              QStringLiteral("差值（图表 − 公式）")};
 constexpr int DifferenceColumn = 3;
 
-QString PairLabel(const ComparisonTab::Pair &pair)
-{
-    const design::District &district = **design::FindDistrict(pair.district);
-    const QString where = InCentralGroup(district.general)
-                              ? QStringLiteral("中心城区（越秀、荔湾、海珠、天河、白云、南沙）")
-                              : ToQString(district.name);
-    return where + QStringLiteral("，重现期 ") + ToQString(design::PeriodLabel(pair.period));
-}
-
 QString Difference(double value)
 {
     return QString::number(value, 'f', 3);
@@ -56,7 +47,7 @@ ComparisonTab::ComparisonTab(QWidget *parent) : QWidget(parent)
     pairBox_ = new QComboBox(this);
     pairBox_->setObjectName(QStringLiteral("PairBox"));
     for (const Pair &pair : Pairs)
-        pairBox_->addItem(PairLabel(pair));
+        pairBox_->addItem(ToQString(design::SeriesLabel(pair)));
     exportButton_ = new QPushButton(QStringLiteral("导出(&E)…"), this);
     exportButton_->setObjectName(QStringLiteral("ExportButton"));
     copyButton_ = new QPushButton(QStringLiteral("复制(&C)"), this);
