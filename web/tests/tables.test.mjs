@@ -20,7 +20,7 @@ const id = (name) => `[data-testid="${name}"]`;
 
 function cli(...args) {
   const run = spawnSync(Cli, args, { maxBuffer: 1 << 26 });
-  assert.equal(run.status, 0, run.stderr.toString());
+  assert.equal(run.status, 0, run.error?.message ?? run.stderr.toString());
   return run.stdout;
 }
 
