@@ -21,3 +21,5 @@ if [ -z "${TAVRELON_PAGE:-}" ]; then
 fi
 say "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 RUNS=${RUNS:-15} TAVRELON_PAGE=$TAVRELON_PAGE node "$ROOT/bench/web_bench.mjs"
+# 计算图表: a district change, table and curves redrawn (≤ 16 ms).
+RUNS=${RUNS:-15} TAVRELON_PAGE=$TAVRELON_PAGE node "$ROOT/bench/web_tables_bench.mjs"

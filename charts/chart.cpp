@@ -31,7 +31,8 @@ namespace {
 QPen SeriesPen(const SeriesStyle &look, Strokes strokes)
 {
     QPen pen(QColor::fromRgb(look.colour), LineWidth,
-             strokes == Strokes::Solid ? Qt::SolidLine : look.dash, Qt::FlatCap, Qt::RoundJoin);
+             strokes == Strokes::Solid ? Qt::SolidLine : PenStyleOf(look.dash), Qt::FlatCap,
+             Qt::RoundJoin);
     return pen;
 }
 

@@ -30,21 +30,11 @@ QString FaceFamilyList()
     return families.join(QStringLiteral(", "));
 }
 
-SeriesStyle StyleOf(std::size_t index)
+Qt::PenStyle PenStyleOf(Dash dash)
 {
-    const SeriesStyle &base = SeriesStyles[index % SeriesStyles.size()];
-    const std::size_t round = (index / SeriesStyles.size()) % (Dashes.size() * Markers.size());
-    if (round == 0)
-        return base;
-    // Round r moves the dash on by r and the marker by r + r / 5: every round
-    // up to 24 a pairing of its own, each apart from the base's in its dash or
-    // its marker and mostly in both.
-    const auto dash = static_cast<std::size_t>(
-        std::find(Dashes.begin(), Dashes.end(), base.dash) - Dashes.begin());
-    const auto marker = static_cast<std::size_t>(
-        std::find(Markers.begin(), Markers.end(), base.marker) - Markers.begin());
-    return {base.colour, Dashes[(dash + round) % Dashes.size()],
-            Markers[(marker + round + round / Dashes.size()) % Markers.size()]};
+    static constexpr std::array<Qt::PenStyle, 5> PenStyles = {
+        Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    return PenStyles[static_cast<std::size_t>(dash)];
 }
 
 QFont Font(double pixelSize, bool bold)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "series_styles.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 
 #include <array>
-#include <cstddef>
 
 // The look every chart shares (the curves, the storm, the gauge record):
 // one type face and its sizes, one set of spacings, one set of colours, and
@@ -16,8 +17,6 @@ namespace tavrelon::charts::style {
 inline constexpr double Padding = 12; // from the picture's edge
 inline constexpr double Gap = 6;      // between neighbouring things
 inline constexpr double TickLength = 5;
-inline constexpr double LineWidth = 2;
-inline constexpr double MarkerSize = 7;
 inline constexpr double MarkerSpacing = 64;
 inline constexpr double LegendSampleLength = 40;
 inline constexpr double BarShare = 0.8;    // of the distance between neighbouring bars
@@ -37,46 +36,8 @@ inline constexpr QRgb MinorGrid = 0xffececec;
 inline constexpr QRgb Track = 0xffe4e4e4;    // a lane's line, under its marker
 inline constexpr QRgb RowShade = 0xfff2f2f2; // every other row of a table
 
-enum class Marker { None, Circle, Square, Triangle, Diamond, Cross };
-
-// Colours apart in hue and in lightness, and each with its own pairing of
-// dash and marker, so the series stay apart on a greyscale print.
-struct SeriesStyle {
-    QRgb colour;
-    Qt::PenStyle dash;
-    Marker marker;
-
-    friend bool operator==(const SeriesStyle &, const SeriesStyle &) = default;
-};
-
-inline constexpr std::array<SeriesStyle, 12> SeriesStyles = {{
-    {0xff0072b2, Qt::SolidLine, Marker::Triangle},
-    {0xffd55e00, Qt::DashLine, Marker::Circle},
-    {0xff009e73, Qt::DotLine, Marker::Square},
-    {0xffcc79a7, Qt::DashDotLine, Marker::Triangle},
-    {0xffe69f00, Qt::SolidLine, Marker::Diamond},
-    {0xff56b4e9, Qt::DashDotDotLine, Marker::Cross},
-    {0xff000000, Qt::SolidLine, Marker::Circle},
-    {0xff8c564b, Qt::DotLine, Marker::Triangle},
-    {0xff7f7f7f, Qt::DashDotLine, Marker::Square},
-    {0xffb8860b, Qt::DashLine, Marker::Diamond},
-    {0xff6a3d9a, Qt::SolidLine, Marker::Square},
-    {0xff17808a, Qt::DashDotDotLine, Marker::Triangle},
-}};
-
-// Beyond the table the colours come round again, each with a pairing of dash
-// and marker it has not had yet.
-inline constexpr std::array<Qt::PenStyle, 5> Dashes = {
-    Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
-inline constexpr std::array<Marker, 5> Markers = {Marker::Circle, Marker::Square, Marker::Triangle,
-                                                  Marker::Diamond, Marker::Cross};
-
-// How many styles differ from one another: every colour with every pairing.
-inline constexpr std::size_t DistinctStyles = SeriesStyles.size() * Dashes.size() * Markers.size();
-
-// The style at this place in the sequence; distinct from every other below
-// DistinctStyles.
-SeriesStyle StyleOf(std::size_t index);
+// The series' styles (series_styles.h) as Qt's pens draw them.
+Qt::PenStyle PenStyleOf(Dash dash);
 
 // The faces asked for, best first: what Windows, macOS and Linux each carry.
 // Qt takes the first it has (Microsoft YaHei is substituted by a CJK face

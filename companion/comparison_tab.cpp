@@ -53,7 +53,7 @@ QString PairPlace(const ComparisonTab::Pair &pair, bool listed)
                   : QStringLiteral("中心城区");
 }
 
-QString PairLabel(const ComparisonTab::Pair &pair, bool listed = true)
+QString PairLabel(const ComparisonTab::Pair &pair, bool listed)
 {
     return PairPlace(pair, listed) + QStringLiteral("，重现期 ") +
            ToQString(design::PeriodLabel(pair.period));
@@ -80,7 +80,7 @@ ComparisonTab::ComparisonTab(QWidget *parent) : QWidget(parent)
     pairBox_ = new QComboBox(this);
     pairBox_->setObjectName(QStringLiteral("PairBox"));
     for (const Pair &pair : Pairs)
-        pairBox_->addItem(PairLabel(pair));
+        pairBox_->addItem(ToQString(design::SeriesLabel(pair)));
     exportButton_ = new QPushButton(QStringLiteral("导出(&E)…"), this);
     exportButton_->setObjectName(QStringLiteral("ExportButton"));
     copyButton_ = new QPushButton(QStringLiteral("复制(&C)"), this);

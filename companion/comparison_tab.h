@@ -1,6 +1,6 @@
 #pragma once
 
-#include "district.h"
+#include "comparison.h"
 
 #include <QWidget>
 
@@ -23,18 +23,9 @@ class ComparisonTab : public QWidget {
     Q_OBJECT
 
 public:
-    // The published series that differ from the formula; the central
-    // group's table is one for its six districts, so 越秀区 stands for them.
-    struct Pair {
-        std::string_view district;
-        double period;
-    };
-    static constexpr std::array<Pair, 4> Pairs = {{
-        {"越秀区", 1},
-        {"越秀区", 10},
-        {"花都区", 30},
-        {"从化区", 30},
-    }};
+    // The published series that differ from the formula (the library's).
+    using Pair = design::PublishedSeries;
+    static constexpr const auto &Pairs = design::DifferingSeries;
 
     explicit ComparisonTab(QWidget *parent = nullptr);
 

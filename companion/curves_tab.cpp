@@ -343,39 +343,20 @@ void CurvesTab::showProblem(const design::Failure &failure)
 
 design::Outcome<std::vector<double>> CurvesTab::chosenPeriods() const
 {
-    std::vector<double> periods;
+    std::vector<double> ticked;
     for (const QCheckBox *box : periodBoxes_)
         if (box->isChecked())
-            periods.push_back(box->property("period").toDouble());
-    if (!otherPeriodsEdit_->text().trimmed().isEmpty()) {
-        auto others = design::ParseNumberList(ToUtf8(otherPeriodsEdit_->text()), "其他重现期",
-                                              design::Field::Periods);
-        if (!others)
-            return others.failure();
-        periods.insert(periods.end(), others->begin(), others->end());
-    }
-    if (periods.empty())
-        return design::Failure{"重现期 P：请至少选择一个重现期。", design::Field::Periods};
-    std::sort(periods.begin(), periods.end());
-    periods.erase(std::unique(periods.begin(), periods.end()), periods.end());
-    return periods;
+            ticked.push_back(box->property("period").toDouble());
+    // Nothing typed but Unicode blanks is nothing typed, as Qt trims them.
+    const QString typed = otherPeriodsEdit_->text();
+    return design::ChosenPeriods(ticked, typed.trimmed().isEmpty() ? std::string() : ToUtf8(typed));
 }
 
 design::Outcome<std::vector<double>> CurvesTab::chosenDurations() const
 {
-    const auto from = design::ParseStrictNumber(ToUtf8(durationFromEdit_->text()), "历时起点",
-                                                design::Field::DurationFrom);
-    const auto to = design::ParseStrictNumber(ToUtf8(durationToEdit_->text()), "历时终点",
-                                              design::Field::DurationTo);
-    const auto step = design::ParseStrictNumber(ToUtf8(durationStepEdit_->text()), "历时步长",
-                                                design::Field::DurationStep);
-    if (!from)
-        return from.failure();
-    if (!to)
-        return to.failure();
-    if (!step)
-        return step.failure();
-    return design::DurationRange(*from, *to, *step);
+    return design::TypedDurationRange(ToUtf8(durationFromEdit_->text()),
+                                      ToUtf8(durationToEdit_->text()),
+                                      ToUtf8(durationStepEdit_->text()));
 }
 
 void CurvesTab::refresh()

@@ -4,6 +4,7 @@
 
 #include "numeric_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -150,6 +151,37 @@ Outcome<std::vector<double>> DurationRange(double from, double to, double step,
     std::vector<double> durations;
     AppendRange(durations, from, step, count);
     return durations;
+}
+
+Outcome<std::vector<double>> ChosenPeriods(std::span<const double> ticked, std::string_view typed)
+{
+    std::vector<double> periods(ticked.begin(), ticked.end());
+    if (!TrimBlanks(typed).empty()) {
+        auto others = ParseNumberList(typed, "其他重现期", Field::Periods);
+        if (!others)
+            return others.failure();
+        periods.insert(periods.end(), others->begin(), others->end());
+    }
+    if (periods.empty())
+        return Failure{"重现期 P：请至少选择一个重现期。", Field::Periods};
+    std::sort(periods.begin(), periods.end());
+    periods.erase(std::unique(periods.begin(), periods.end()), periods.end());
+    return periods;
+}
+
+Outcome<std::vector<double>> TypedDurationRange(std::string_view from, std::string_view to,
+                                                std::string_view step)
+{
+    const auto first = ParseStrictNumber(from, "历时起点", Field::DurationFrom);
+    if (!first)
+        return first.failure();
+    const auto last = ParseStrictNumber(to, "历时终点", Field::DurationTo);
+    if (!last)
+        return last.failure();
+    const auto spacing = ParseStrictNumber(step, "历时步长", Field::DurationStep);
+    if (!spacing)
+        return spacing.failure();
+    return DurationRange(*first, *last, *spacing);
 }
 
 } // namespace tavrelon::design

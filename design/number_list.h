@@ -3,6 +3,7 @@
 #include "outcome.h"
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,5 +30,15 @@ Outcome<std::vector<double>> ParseNumberList(std::string_view text, std::string_
 // MaxListValues values, each naming its field by wording.
 Outcome<std::vector<double>> DurationRange(double from, double to, double step,
                                            FieldWording wording = FieldLabel);
+
+// The periods a window asks for: the fixed ones ticked and a list typed
+// ("其他重现期", read as ParseNumberList reads it), from the shortest, each
+// once; refused when none is left.
+Outcome<std::vector<double>> ChosenPeriods(std::span<const double> ticked, std::string_view typed);
+
+// The durations a window asks for: from, to and step as typed, each read as
+// ParseStrictNumber reads it, then DurationRange.
+Outcome<std::vector<double>> TypedDurationRange(std::string_view from, std::string_view to,
+                                                std::string_view step);
 
 } // namespace tavrelon::design

@@ -6,7 +6,6 @@ namespace tavrelon::writers {
 namespace {
 
 constexpr std::string_view CsvLineEnd = "\r\n";
-constexpr std::string_view DurationHeader = "历时（分钟）";
 
 void AppendCsvRecord(std::string &out, std::span<const std::string> fields)
 {
@@ -53,7 +52,7 @@ std::string TableCsv(const design::Table &table)
 {
     std::string out;
     out.reserve(table.cells.size() * 9 + 256);
-    std::vector<std::string> fields{std::string(DurationHeader)};
+    std::vector<std::string> fields{std::string(TableDurationHeading)};
     for (const design::TableColumn &column : table.columns)
         fields.push_back(column.label);
     AppendCsvRecord(out, fields);
@@ -79,10 +78,24 @@ std::string TablesCsv(std::span<const design::Table> tables)
     return out;
 }
 
+std::string ComparisonCsv(const design::Comparison &comparison)
+{
+    std::string out;
+    const std::vector<std::string> headings(design::ComparisonHeadings.begin(),
+                                            design::ComparisonHeadings.end());
+    AppendCsvRecord(out, headings);
+    for (const design::ComparisonRow &row : comparison.rows) {
+        const std::string fields[] = {NumberCell(row.duration), row.published.text,
+                                      row.formula.text, row.differenceText, row.percentText};
+        AppendCsvRecord(out, fields);
+    }
+    return out;
+}
+
 std::string TableMarkdown(const design::Table &table)
 {
     std::string out = "## " + MarkdownEscaped(design::TableTitle(table)) + "\n\n";
-    out += "| " + std::string(DurationHeader) + " |";
+    out += "| " + std::string(TableDurationHeading) + " |";
     std::string rule = "|---:|";
     for (const design::TableColumn &column : table.columns) {
         out += " " + MarkdownEscaped(design::ColumnHeading(column)) + " |";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparison.h"
 #include "table.h"
 
 #include <span>
@@ -12,6 +13,9 @@ namespace tavrelon::writers {
 
 // Excel on a Chinese Windows reads UTF-8 only after a byte order mark.
 inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+// The first column's heading of a table.
+inline constexpr std::string_view TableDurationHeading = "历时（分钟）";
 
 // One CSV field, quoted when it holds a comma, a quote or a line break.
 std::string CsvField(std::string_view text);
@@ -26,6 +30,10 @@ std::string TablesCsv(std::span<const design::Table> tables);
 // A title line, the table, and a source line.
 std::string TableMarkdown(const design::Table &table);
 std::string TablesMarkdown(std::span<const design::Table> tables);
+
+// The published series beside the formula: a row per duration with the two
+// texts and their difference, in units and in per cent. Lines end in CRLF.
+std::string ComparisonCsv(const design::Comparison &comparison);
 
 // "1", "2.5": how a duration or period is written in a header or a row.
 std::string NumberCell(double x);

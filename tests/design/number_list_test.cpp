@@ -141,3 +141,61 @@ TEST(DurationRange, AgreesWithTheListsRanges)
 }
 
 } // namespace
+
+// The periods a window asks for: ticked and typed together, from the
+// shortest, each once; the typed list's refusal names its field.
+TEST(ChosenPeriods, TickedAndTypedFromTheShortestEachOnce)
+{
+    struct Case {
+        std::vector<double> ticked;
+        std::string_view typed;
+        std::vector<double> periods; // empty: refused
+        std::string_view says = {};
+        Field field = Field::None;
+    };
+    const Case cases[] = {
+        {{2, 5, 10}, "", {2, 5, 10}},
+        {{5, 2}, " ", {2, 5}},
+        {{2, 5}, "3, 2", {2, 3, 5}},
+        {{}, "7.5,1-3", {1, 2, 3, 7.5}},
+        {{}, "", {}, "请至少选择一个重现期", Field::Periods},
+        {{2}, "abc", {}, "其他重现期：", Field::Periods},
+        {{2}, "0", {}, "大于 0", Field::Periods},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed));
+        const auto chosen = tavrelon::design::ChosenPeriods(c.ticked, c.typed);
+        ASSERT_EQ(static_cast<bool>(chosen), !c.periods.empty()) << chosen.message();
+        if (chosen) {
+            EXPECT_EQ(*chosen, c.periods);
+        } else {
+            EXPECT_NE(chosen.message().find(c.says), std::string::npos) << chosen.message();
+            EXPECT_EQ(chosen.field(), c.field);
+        }
+    }
+}
+
+// From, to and step as typed: each refusal names the box it concerns.
+TEST(TypedDurationRange, EachRefusalNamesItsBox)
+{
+    struct Case {
+        std::string_view from, to, step;
+        std::vector<double> durations; // empty: refused
+        Field field = Field::None;
+    };
+    const Case cases[] = {
+        {"5", "20", "5", {5, 10, 15, 20}},          {" １ ", "3", "1", {1, 2, 3}},
+        {"x", "20", "5", {}, Field::DurationFrom},  {"5", "", "5", {}, Field::DurationTo},
+        {"5", "20", "五", {}, Field::DurationStep}, {"0", "20", "5", {}, Field::DurationFrom},
+        {"20", "5", "5", {}, Field::DurationTo},    {"5", "20", "0", {}, Field::DurationStep},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + std::string(c.to) + " " + std::string(c.step));
+        const auto range = tavrelon::design::TypedDurationRange(c.from, c.to, c.step);
+        ASSERT_EQ(static_cast<bool>(range), !c.durations.empty()) << range.message();
+        if (range)
+            EXPECT_EQ(*range, c.durations);
+        else
+            EXPECT_EQ(range.field(), c.field) << range.message();
+    }
+}

@@ -1,30 +1,302 @@
-// The Tables tab and the Compare tab in a real browser, driven as a user; nothing fetched,
-// no console error.
+// The Tables tab and the Compare tab in a real browser, driven as a user:
+// every download read back and held to tavrelon-cli's output for the same
+// choices (CSV and Markdown byte for byte), the workbook read by openpyxl,
+// the curves' SVG by an XML parser. Nothing fetched, no console error.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { guardedContext, launchChromium, openPage } from './browser.mjs';
 
 const Page = process.env.TAVRELON_PAGE;
+const Cli = process.env.TAVRELON_CLI;
+const Screenshots = process.env.TAVRELON_SCREENSHOTS; // a directory, or none
+// Debian's Python, which has openpyxl.
+const Python = process.env.TAVRELON_PYTHON ?? '/usr/bin/python3';
+const Bom = Buffer.from([0xef, 0xbb, 0xbf]);
 const id = (name) => `[data-testid="${name}"]`;
+
+function cli(...args) {
+  const run = spawnSync(Cli, args, { maxBuffer: 1 << 26 });
+  assert.equal(run.status, 0, run.error?.message ?? run.stderr.toString());
+  return run.stdout;
+}
+
+// What the user chooses, and the same choices as tavrelon-cli table takes them.
+const Cases = [
+  { district: '越秀区', method: 'auto', untick: [], typed: '', from: '1', to: '200', step: '1',
+    periods: '0.25,0.33,0.5,1,2,3,5,10,20,50,100', durations: '1-200/1' },
+  { district: '花都区', method: 'interval',
+    untick: ['0.25', '0.33', '0.5', '1', '2', '3', '5', '10', '20', '30', '50', '100'],
+    typed: '15, 4,7.5', from: '5', to: '60', step: '5', periods: '4,7.5,15', durations: '5-60/5' },
+  { district: '从化区', method: 'auto', untick: [], typed: '4', from: '0.5', to: '30', step: '0.5',
+    periods: '0.25,0.33,0.5,1,2,3,4,5,10,20,30,50,100', durations: '0.5-30/0.5' },
+  { district: '番禺区', method: 'general', untick: ['0.25', '0.33', '0.5', '1', '3', '5', '20', '30', '50'],
+    typed: '150', from: '10', to: '120', step: '10', periods: '2,10,100,150', durations: '10-120/10' },
+];
+
+function cliArgs(c, format) {
+  return ['table', c.district, '--method', c.method, '--periods', c.periods,
+          '--durations', c.durations, '--format', format];
+}
+
+async function typeInto(page, control, text) {
+  await page.fill(id(control), text);
+  await page.press(id(control), 'Enter');
+}
+
+async function choose(page, c) {
+  await page.selectOption(id('Tables-District'), { label: c.district });
+  await page.selectOption(id('Tables-Method'), c.method);
+  for (const period of c.untick)
+    await page.uncheck(id(`Tables-Period-${period}`));
+  await typeInto(page, 'Tables-Periods', c.typed);
+  await typeInto(page, 'Tables-DurationFrom', c.from);
+  await typeInto(page, 'Tables-DurationTo', c.to);
+  await typeInto(page, 'Tables-DurationStep', c.step);
+}
+
+async function tableRows(page, table = 'Tables-Table') {
+  return page.$$eval(`${id(table)} tr`, (rows) =>
+    rows.map((row) => [...row.children].map((cell) => cell.textContent)));
+}
+
+async function download(page, button) {
+  const [saved] = await Promise.all([page.waitForEvent('download'), page.click(id(button))]);
+  return { name: saved.suggestedFilename(), bytes: readFileSync(await saved.path()) };
+}
+
+const csvRows = (text) => text.trimEnd().split('\r\n').map((line) => line.split(','));
+
+// The workbook as openpyxl reads it.
+function readWorkbook(bytes) {
+  const path = join(mkdtempSync(join(tmpdir(), 'tavrelon-tables-')), 'table.xlsx');
+  writeFileSync(path, bytes);
+  const script = `
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+rows = [[cell.value for cell in row] for row in sheet.iter_rows()]
+formats = sorted({cell.number_format for row in sheet.iter_rows(min_row=3, min_col=2)
+                  for cell in row if isinstance(cell.value, float)})
+comments = {cell.coordinate: cell.comment.text for row in sheet.iter_rows() for cell in row if cell.comment}
+print(json.dumps({'freeze': sheet.freeze_panes, 'rows': rows, 'formats': formats, 'comments': comments}))
+`;
+  const run = spawnSync(Python, ['-c', script, path], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return JSON.parse(run.stdout);
+}
+
+// The SVG's elements by an XML parser: the texts, and the colours of the
+// lines drawn (the curves and their legend samples).
+function readSvg(text) {
+  const script = `
+import json, sys, xml.etree.ElementTree as tree
+root = tree.fromstring(sys.stdin.read())
+texts = [element.text for element in root.iter('{http://www.w3.org/2000/svg}text')]
+lines = [element.get('stroke') for element in root.iter('{http://www.w3.org/2000/svg}path')
+         if element.get('fill') == 'none' and element.get('stroke-width') == '2']
+print(json.dumps({'texts': texts, 'lines': lines}))
+`;
+  const run = spawnSync(Python, ['-c', script], { input: text, encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return JSON.parse(run.stdout);
+}
+
+async function shoot(page, name) {
+  if (!Screenshots)
+    return;
+  mkdirSync(Screenshots, { recursive: true });
+  await page.screenshot({ path: join(Screenshots, `${name}.png`), fullPage: true });
+}
 
 describe('the Tables tab', () => {
   let browser;
-  let guarded;
-  before(async () => {
-    browser = await launchChromium();
-    guarded = await guardedContext(browser);
-  });
-  after(async () => {
-    assert.deepEqual(guarded.trouble, { requests: [], errors: [] });
-    await browser.close();
-  });
+  before(async () => { browser = await launchChromium(); });
+  after(async () => { await browser.close(); });
 
-  it('opens from its button in the menu', async () => {
-    const page = await openPage(guarded.context, Page);
-    for (const tab of ['Tables', 'Compare']) {
+  async function withTab(tab, body, viewport = { width: 1366, height: 768 }) {
+    const { context, trouble } = await guardedContext(browser, { viewport });
+    try {
+      const page = await openPage(context, Page);
       await page.click(id(`Tab-${tab}`));
-      assert.equal(await page.isVisible(id(tab)), true);
+      await page.waitForSelector(`${id(`${tab}-Table`)} tbody tr`);
+      await body(page);
+    } finally {
+      await context.close();
     }
-    await page.close();
+    assert.deepEqual(trouble.requests, [], 'requests beyond the file');
+    assert.deepEqual(trouble.errors, [], 'console errors');
+  }
+
+  for (const c of Cases) {
+    it(`gives tavrelon-cli table's texts for ${c.district} ${c.method} ${c.periods} ${c.durations}`,
+       () => withTab('Tables', async (page) => {
+      await choose(page, c);
+      const csv = cli(...cliArgs(c, 'csv'), '--bom');
+      const shown = await tableRows(page);
+      shown[0] = shown[0].map((heading) => heading.replace(/ ※$/, ''));
+      assert.deepEqual(shown, csvRows(csv.subarray(Bom.length).toString('utf8')));
+
+      const savedCsv = await download(page, 'Tables-Download-CSV');
+      assert.deepEqual(savedCsv.bytes.subarray(0, 3), Bom);
+      assert.ok(savedCsv.bytes.equals(csv), 'CSV as tavrelon-cli table --bom writes it');
+      assert.match(savedCsv.name, /\.csv$/);
+      const savedMd = await download(page, 'Tables-Download-MD');
+      assert.equal(savedMd.bytes.toString('utf8'), cli(...cliArgs(c, 'md')).toString('utf8'));
+
+      const book = readWorkbook((await download(page, 'Tables-Download-XLSX')).bytes);
+      assert.equal(book.freeze, 'B3');
+      assert.deepEqual(book.formats, ['0.000']);
+      const rows = csvRows(csv.subarray(Bom.length).toString('utf8'));
+      rows.slice(1).forEach((row, r) => {
+        assert.deepEqual(book.rows[2 + r].slice(0, row.length), row.map(Number), `row ${r + 1}`);
+      });
+    }));
+  }
+
+  it('marks the published anomaly columns and gives the library\'s note, as the Markdown does',
+     () => withTab('Tables', async (page) => {
+    const headings = (await tableRows(page))[0];
+    assert.deepEqual(headings.filter((text) => text.endsWith('※')), ['1 年 ※', '10 年 ※']);
+    const markdown = cli('table', '越秀区', '--format', 'md').toString('utf8');
+    const notes = markdown.split('\n').filter((line) => line.startsWith('※'));
+    assert.equal(notes.length, 2);
+    const shown = await page.$$eval(`${id('Tables-Notes')} p`, (lines) => lines.map((line) => line.textContent));
+    assert.deepEqual(shown.filter((line) => line.startsWith('※')), notes);
+    const book = readWorkbook((await download(page, 'Tables-Download-XLSX')).bytes);
+    assert.equal(book.rows[1][4], '1 年 ※');
+    assert.equal(book.comments.E2, notes[0].slice(2));
+    assert.ok(book.rows.some((row) => row[0] === notes[1]), 'the note under the table');
+  }));
+
+  it('offers only the methods a district has', () => withTab('Tables', async (page) => {
+    const methods = () => page.$$eval(`${id('Tables-Method')} option`,
+                                      (options) => options.map((option) => option.value));
+    assert.deepEqual(await methods(), ['auto', 'table', 'single', 'interval', 'general']);
+    await page.selectOption(id('Tables-Method'), 'interval');
+    await page.selectOption(id('Tables-District'), { label: '番禺区' });
+    assert.deepEqual(await methods(), ['auto', 'general']);
+    assert.equal(await page.inputValue(id('Tables-Method')), 'auto');
+    await page.selectOption(id('Tables-District'), { label: '从化区' });
+    assert.deepEqual(await methods(), ['auto', 'table', 'single', 'interval', 'general']);
+  }));
+
+  it('says the library\'s sentence beside the field and keeps the last table', () => withTab('Tables', async (page) => {
+    const cases = [
+      { field: 'Periods', text: 'abc', error: 'Tables-Periods-Error' },
+      { field: 'Periods', text: '5-', error: 'Tables-Periods-Error' },
+      { field: 'DurationFrom', text: '0', error: 'Tables-DurationFrom-Error' },
+      { field: 'DurationTo', text: 'x', error: 'Tables-DurationTo-Error' },
+      { field: 'DurationStep', text: '0', error: 'Tables-DurationStep-Error' },
+    ];
+    const expected = {
+      abc: '其他重现期：“abc”不是数字。',
+      '5-': '其他重现期：范围“5-”不完整，应如 1-200 或 5-60/5。',
+      0: null, // by field below
+      x: '历时终点：“x”不是数字。',
+    };
+    const good = await tableRows(page);
+    for (const c of cases) {
+      const reset = c.field === 'Periods' ? '' : { DurationFrom: '1', DurationTo: '200', DurationStep: '1' }[c.field];
+      await typeInto(page, `Tables-${c.field}`, c.text);
+      const sentence = await page.textContent(id(c.error));
+      const wanted = expected[c.text] ??
+        (c.field === 'DurationFrom' ? '历时起点：应大于 0 分钟。' : '历时步长：应大于 0 分钟。');
+      assert.equal(sentence, wanted);
+      assert.equal(await page.isVisible(id(c.error)), true);
+      assert.equal(await page.getAttribute(id(`Tables-${c.field}`), 'aria-invalid'), 'true');
+      assert.deepEqual(await tableRows(page), good, 'the last table stays');
+      await typeInto(page, `Tables-${c.field}`, reset);
+      assert.equal(await page.isVisible(id(c.error)), false);
+    }
+    // A period the method has no value for: the library's sentence, the table kept.
+    await page.selectOption(id('Tables-Method'), 'table');
+    await typeInto(page, 'Tables-Periods', '7.5');
+    assert.match(await page.textContent(id('Tables-Periods-Error')), /重现期/);
+    assert.deepEqual(await tableRows(page), good);
+    // No period at all.
+    await typeInto(page, 'Tables-Periods', '');
+    await page.selectOption(id('Tables-Method'), 'auto');
+    for (const period of ['0.25', '0.33', '0.5', '1', '2', '3', '5', '10', '20', '50', '100'])
+      await page.uncheck(id(`Tables-Period-${period}`));
+    assert.equal(await page.textContent(id('Tables-Periods-Error')), '重现期 P：请至少选择一个重现期。');
+  }));
+
+  it('saves the curves as SVG, a line per period in the desktop\'s colours, and as PNG',
+     () => withTab('Tables', async (page) => {
+    await choose(page, Cases[2]);
+    const labels = await page.$$eval(`${id('Tables-Table')} thead th`,
+                                     (cells) => cells.slice(1).map((cell) => cell.textContent.replace(' ※', '')));
+    const svg = readSvg((await download(page, 'Tables-Download-SVG')).bytes.toString('utf8'));
+    for (const label of labels)
+      assert.ok(svg.texts.includes(label), `${label} in the legend`);
+    // A curve per period in the desktop's colours: all twelve for thirteen
+    // periods, one of them again.
+    const colours = new Set(svg.lines);
+    assert.equal(colours.size, 12);
+    assert.equal(svg.lines.length, labels.length);
+    assert.ok(colours.has('#0072b2') && colours.has('#17808a'));
+    await page.check(id('Tables-Log'));
+    const png = (await download(page, 'Tables-Download-PNG')).bytes;
+    assert.deepEqual(png.subarray(1, 4).toString('latin1'), 'PNG');
+    assert.ok(png.readUInt32BE(16) > 1000, 'drawn at twice the chart\'s width');
+  }));
+
+  for (const viewport of [{ name: 'laptop', width: 1366, height: 768 }, { name: 'phone', width: 360, height: 740 }]) {
+    it(`shows both tabs on a ${viewport.name}'s screen`, () => withTab('Tables', async (page) => {
+      await shoot(page, `web-tables-${viewport.name}`);
+      await page.click(id('Tab-Compare'));
+      await page.waitForSelector(`${id('Compare-Table')} tbody tr`);
+      await shoot(page, `web-compare-${viewport.name}`);
+    }, viewport));
+  }
+});
+
+describe('the Compare tab', () => {
+  let browser;
+  before(async () => { browser = await launchChromium(); });
+  after(async () => { await browser.close(); });
+
+  const Series = [
+    { district: '越秀区', period: '1' },
+    { district: '越秀区', period: '10' },
+    { district: '花都区', period: '30' },
+    { district: '从化区', period: '30' },
+  ];
+
+  it('sets each published series beside the formula, with their difference, and saves it', async () => {
+    const { context, trouble } = await guardedContext(browser);
+    const page = await openPage(context, Page);
+    await page.click(id('Tab-Compare'));
+    for (const [index, series] of Series.entries()) {
+      await page.selectOption(id('Compare-Series'), { index });
+      await page.waitForSelector(`${id('Compare-Title')}:has-text("${series.district}，重现期 ${series.period} 年")`);
+      const rows = await tableRows(page, 'Compare-Table');
+      const column = (method) => csvRows(cli('table', series.district, '--method', method, '--periods',
+                                             series.period, '--format', 'csv').toString('utf8'))
+        .slice(1).map((row) => row[1]);
+      const published = column('table');
+      const formula = column('single');
+      assert.equal(rows.length, published.length + 1);
+      let differs = false;
+      rows.slice(1).forEach(([, table, single, difference, percent], r) => {
+        assert.equal(table, published[r]);
+        assert.equal(single, formula[r]);
+        // The table's value less the formula's: within the texts' rounding, and of its sign.
+        assert.ok(Math.abs(Number(difference) - (Number(table) - Number(single))) <= 0.0011, `row ${r + 1}`);
+        assert.ok(Math.abs(Number(percent) - (Number(difference) / Number(single)) * 100) <= 0.0011 +
+                  Math.abs(0.0005 / Number(single) * 100), `row ${r + 1}`);
+        differs ||= table !== single;
+      });
+      assert.ok(differs);
+      const saved = await download(page, 'Compare-Download-CSV');
+      assert.deepEqual(saved.bytes.subarray(0, 3), Bom);
+      assert.deepEqual(csvRows(saved.bytes.subarray(3).toString('utf8')), rows);
+      assert.match(await page.textContent(id('Compare-Largest')), /^最大差值：/);
+    }
+    await context.close();
+    assert.deepEqual(trouble, { requests: [], errors: [] });
   });
 });
