@@ -114,7 +114,7 @@ TEST(Strokes, SolidOnScreenDashedAsStyled)
     chart.y.range = AxisRange{0, 2};
     chart.series.push_back({QStringLiteral("dashed"), {{0, 1}, {10, 1}}});
     chart.styles = {1};
-    ASSERT_EQ(style::StyleOf(1).dash, Qt::DashLine);
+    ASSERT_EQ(style::PenStyleOf(style::StyleOf(1).dash), Qt::DashLine);
     const QRectF area(0, 0, 640, 440);
     const ChartLayout layout(chart, area);
     const int row = static_cast<int>(layout.toPixel({5, 1}).y());
