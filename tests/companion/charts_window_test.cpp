@@ -18,6 +18,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <array>
+
 using namespace tavrelon;
 
 class ChartsWindowTest : public QObject {
@@ -58,14 +60,15 @@ private slots:
     // lie whole within it.
     void everyTabFitsAtItsLeastSize()
     {
+        // Every tab built first: a tab built when first shown may ask for more.
+        const std::array<QWidget *, 3> tabs = {window_->curvesTab(), window_->comparisonTab(),
+                                               window_->stormTab()};
         window_->resize(window_->minimumSizeHint());
         const QRect inside = window_->rect();
         const QWidget *status = window_->statusBar();
         QVERIFY(status->isVisible());
         QVERIFY(inside.contains(InWindow(status)));
-        for (QWidget *tab : {static_cast<QWidget *>(window_->curvesTab()),
-                             static_cast<QWidget *>(window_->comparisonTab()),
-                             static_cast<QWidget *>(window_->stormTab())}) {
+        for (QWidget *tab : tabs) {
             window_->tabs()->setCurrentWidget(tab);
             QApplication::processEvents();
             for (const char *name : {"ExportButton", "CopyButton"}) {
