@@ -322,6 +322,10 @@ describe('the Batch tab', () => {
     }
     const path = file('large.csv', Buffer.from(lines.join('\r\n') + '\r\n'));
     const page = await openPage(guarded.context, Page);
+    // 计算图表 opened once before, as a user going back to it: the click
+    // then measures how the page answers while the job runs, not what the
+    // tab costs to build the first time.
+    await page.click(id('Tab-Tables'));
     await page.click(id('Tab-Batch'));
     // Every value the bar shows, and how long a click on another tab
     // waits for its answer (from the input event to its handler), and

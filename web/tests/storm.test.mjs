@@ -107,21 +107,24 @@ describe('the Storm tab', () => {
     await fill(page, good);
     const before = await download(page, 'CSV');
     const totals = await texts(page, `${id('Storm-Totals')} p`);
-    // [the field, what is typed in it, the sentence if not the command line's]
+    // [the field, what is typed in it, the sentence if not the command line's,
+    //  the field it is shown beside if not that one]
     const wrong = [
-      ['Peak', '1.5'], ['Peak', '0'], ['Duration', '240'], ['Duration', '182'], ['Step', '0.5'],
+      ['Peak', '1.5'], ['Peak', '0'], ['Duration', '240'], ['Step', '0.5'],
+      // A T that Δt does not divide is Δt's fault: Δt is the one to change.
+      ['Duration', '182', undefined, 'Step'],
       ['Period', '0'], ['Period', '0.001'],
       ['Peak', '0.4 年', '雨峰系数 r：“0.4 年”不是数字。'],
       ['Period', '', '重现期 P：“”不是数字。'],
     ];
     const argument = { Period: 'P', Duration: 'T', Step: 'dt', Peak: 'r' };
-    for (const [field, text, named] of wrong) {
+    for (const [field, text, named, beside = field] of wrong) {
       await fill(page, good);
       await page.fill(id(`Storm-${field}`), text);
       const sentence = named ?? cliSentence(argsOf({ ...good, [argument[field]]: text }));
-      assert.equal(await page.textContent(id(`Storm-${field}-Error`)), sentence, sentence);
-      assert.equal(await page.isVisible(id(`Storm-${field}-Error`)), true);
-      assert.equal(await page.getAttribute(id(`Storm-${field}`), 'aria-invalid'), 'true');
+      assert.equal(await page.textContent(id(`Storm-${beside}-Error`)), sentence, sentence);
+      assert.equal(await page.isVisible(id(`Storm-${beside}-Error`)), true);
+      assert.equal(await page.getAttribute(id(`Storm-${beside}`), 'aria-invalid'), 'true');
       assert.deepEqual(await texts(page, `${id('Storm-Totals')} p`), totals);
       assert.deepEqual((await download(page, 'CSV')).bytes, before.bytes);
     }
