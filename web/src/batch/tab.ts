@@ -5,7 +5,7 @@
 // and row rules run in the worker's WebAssembly; the page only hands over
 // the file and the options, and shows what comes back.
 import { DownloadBar } from '../tools/download';
-import { Fields, type FieldSpec } from '../tools/fields';
+import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
 import type { Context, Form } from '../frame';
 import type { BatchMethod, BatchOptions } from './bindings';
@@ -16,7 +16,7 @@ const StopCaption = '“遇错即停”';
 
 // tavrelon-cli batch's options, one field each (ψ and F are columns of the
 // file, as on the command line).
-function batchFields(methods: readonly BatchMethod[]): FieldSpec[] {
+function batchFields(methods: readonly BatchMethod[]): FieldDeclaration[] {
   return [
     { id: 'File', label: 'CSV 文件', kind: 'file', accept: '.csv,.txt,text/csv,text/plain' },
     { id: 'Method', label: '没有“方法”列或其为空的行所用的方法', kind: 'choice',

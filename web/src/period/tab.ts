@@ -5,7 +5,7 @@
 import { fillChoices } from '../controls';
 import type { Context, Form } from '../frame';
 import { DownloadBar, Utf8Bom } from '../tools/download';
-import { Fields, type FieldSpec } from '../tools/fields';
+import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
 import type { GaugeRecordResult } from './bindings';
 import { RecordChart } from './chart';
@@ -13,13 +13,13 @@ import { lineList, textTable } from './texts';
 
 // What both parts share: the district and whether to extrapolate (the
 // command line's DISTRICT and --extrapolate).
-const CommonFields: readonly FieldSpec[] = [
+const CommonFields: readonly FieldDeclaration[] = [
   { id: 'District', label: '地区', kind: 'choice' },
   { id: 'Extrapolate', label: '超出 0.25～100 年时外推（至多 500 年）', kind: 'check' },
 ];
 
 // One observation: t and the rain over it in one of the library's units.
-const ObservationFields: readonly FieldSpec[] = [
+const ObservationFields: readonly FieldDeclaration[] = [
   { id: 'Duration', label: '降雨历时 t', kind: 'text', unit: '分钟', value: '60' },
   { id: 'Value', label: '观测值', kind: 'text', placeholder: '如 95.4' },
   { id: 'Unit', label: '单位', kind: 'choice' },
@@ -28,7 +28,7 @@ const ObservationFields: readonly FieldSpec[] = [
 // A gauge record: the file, the durations and the step (empty: the
 // command line's defaults), and where each reading's depth fell (--label).
 const LabelEntries = ['读数为时段终点的雨量（end）', '读数为时段起点的雨量（start）'];
-const RecordFields: readonly FieldSpec[] = [
+const RecordFields: readonly FieldDeclaration[] = [
   { id: 'File', label: '雨量记录 CSV', kind: 'file', accept: '.csv,.txt,text/csv,text/plain' },
   { id: 'Durations', label: '历时', kind: 'text', unit: '分钟', wide: true,
     placeholder: '默认：标准历时中步长的整数倍' },

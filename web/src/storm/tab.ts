@@ -4,14 +4,14 @@
 import { fillChoices } from '../controls';
 import type { Context, Form } from '../frame';
 import { DownloadBar, Utf8Bom } from '../tools/download';
-import { Fields, type FieldSpec } from '../tools/fields';
+import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
 import type { StormResult } from './bindings';
 import { StormChart } from './chart';
 
 // The command line's arguments, in its order; the choice boxes are filled
 // with the library's lists.
-const StormFields: readonly FieldSpec[] = [
+const StormFields: readonly FieldDeclaration[] = [
   { id: 'District', label: '地区', kind: 'choice' },
   { id: 'Period', label: '重现期 P', kind: 'text', unit: '年', value: '2' },
   { id: 'Duration', label: '降雨历时 T', kind: 'text', unit: '分钟', value: '120' },

@@ -4,7 +4,7 @@
 // lays them out and draws the curves.
 import { chartPng, chartSvg, createChart } from '../tools/chart';
 import { DownloadBar, Utf8Bom } from '../tools/download';
-import { Fields, type FieldSpec } from '../tools/fields';
+import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
 import type { Context, Form } from '../frame';
 import type { CalculationTable, PeriodEntry, Refusal, TablesBindings } from './bindings';
@@ -15,7 +15,7 @@ const Tab = 'Tables';
 
 // The fixed periods are ticked in their own box (built per district group);
 // these are the rest of the tab's inputs.
-const Declared: readonly FieldSpec[] = [
+const Declared: readonly FieldDeclaration[] = [
   { id: 'District', label: '行政区：', kind: 'choice' },
   { id: 'Method', label: '计算方法：', kind: 'choice' },
   { id: 'Periods', label: '其他重现期：', kind: 'text', unit: '年', placeholder: '如 3, 7.5', wide: true },

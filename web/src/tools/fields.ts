@@ -7,7 +7,7 @@ import { fillChoices } from '../controls';
 
 export type FieldKind = 'choice' | 'text' | 'check' | 'file';
 
-export interface FieldSpec {
+export interface FieldDeclaration {
   id: string;
   label: string;
   kind: FieldKind;
@@ -24,11 +24,11 @@ export class Fields {
   private readonly inputs = new Map<string, HTMLInputElement | HTMLSelectElement>();
   private readonly errors = new Map<string, HTMLElement>();
 
-  constructor(readonly tab: string, declared: readonly FieldSpec[]) {
+  constructor(readonly tab: string, declared: readonly FieldDeclaration[]) {
     this.element = document.createElement('div');
     this.element.className = 'tool-fields';
-    for (const spec of declared)
-      this.element.append(this.build(spec));
+    for (const field of declared)
+      this.element.append(this.build(field));
   }
 
   choice(id: string): HTMLSelectElement {
@@ -65,31 +65,31 @@ export class Fields {
     return element;
   }
 
-  private build(spec: FieldSpec): HTMLElement {
-    const testId = `${this.tab}-${spec.id}`;
+  private build(field: FieldDeclaration): HTMLElement {
+    const testId = `${this.tab}-${field.id}`;
     const row = document.createElement('div');
-    row.className = `tool-field field-${spec.kind}${spec.wide ? ' field-wide' : ''}`;
+    row.className = `tool-field field-${field.kind}${field.wide ? ' field-wide' : ''}`;
     const label = document.createElement('label');
     label.htmlFor = testId;
-    label.textContent = spec.label;
+    label.textContent = field.label;
     let input: HTMLInputElement | HTMLSelectElement;
-    if (spec.kind === 'choice') {
+    if (field.kind === 'choice') {
       input = document.createElement('select');
-      if (spec.entries)
-        fillChoices(input, spec.entries);
+      if (field.entries)
+        fillChoices(input, field.entries);
     } else {
       input = document.createElement('input');
-      input.type = spec.kind === 'check' ? 'checkbox' : spec.kind;
-      if (spec.kind === 'text') {
+      input.type = field.kind === 'check' ? 'checkbox' : field.kind;
+      if (field.kind === 'text') {
         input.autocomplete = 'off';
         input.spellcheck = false;
-        if (spec.placeholder)
-          input.placeholder = spec.placeholder;
-        if (spec.value !== undefined)
-          input.value = spec.value;
+        if (field.placeholder)
+          input.placeholder = field.placeholder;
+        if (field.value !== undefined)
+          input.value = field.value;
       }
-      if (spec.accept)
-        input.accept = spec.accept;
+      if (field.accept)
+        input.accept = field.accept;
     }
     input.id = testId;
     input.dataset.testid = testId;
@@ -100,19 +100,19 @@ export class Fields {
     error.setAttribute('role', 'alert');
     error.hidden = true;
     input.setAttribute('aria-describedby', error.id);
-    if (spec.kind === 'check')
+    if (field.kind === 'check')
       row.append(input, label);
     else
       row.append(label, input);
-    if (spec.unit) {
+    if (field.unit) {
       const unit = document.createElement('span');
       unit.className = 'field-unit';
-      unit.textContent = spec.unit;
+      unit.textContent = field.unit;
       row.append(unit);
     }
     row.append(error);
-    this.inputs.set(spec.id, input);
-    this.errors.set(spec.id, error);
+    this.inputs.set(field.id, input);
+    this.errors.set(field.id, error);
     return row;
   }
 }
