@@ -7,6 +7,7 @@
 import { DownloadBar } from '../tools/download';
 import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
+import { textTable } from '../tools/texts';
 import type { Context, Form } from '../frame';
 import type { BatchMethod, BatchOptions } from './bindings';
 import { startBatchWorker, type BatchMessage, type BatchRequest } from './worker';
@@ -48,23 +49,9 @@ function outputName(input: string): string {
 // The output's first records: the header, then the rows, every text as text.
 function fillTable(table: HTMLTableElement, records: string[][], rows: number): void {
   const [header, ...body] = records;
-  const caption = document.createElement('caption');
-  caption.textContent = body.length < rows ? `前 ${body.length} 行，共 ${rows} 行` : `共 ${rows} 行`;
-  const head = document.createElement('thead');
-  const headRow = head.insertRow();
-  for (const name of header ?? []) {
-    const cell = document.createElement('th');
-    cell.scope = 'col';
-    cell.textContent = name;
-    headRow.append(cell);
-  }
-  const tbody = document.createElement('tbody');
-  for (const record of body) {
-    const row = tbody.insertRow();
-    for (const field of record)
-      row.insertCell().textContent = field;
-  }
-  table.replaceChildren(caption, head, tbody);
+  textTable(table, header ?? [], body);
+  table.createCaption().textContent =
+    body.length < rows ? `前 ${body.length} 行，共 ${rows} 行` : `共 ${rows} 行`;
 }
 
 export function createBatchTab(context: Context): Form {

@@ -9,7 +9,7 @@ import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
 import type { GaugeRecordResult } from './bindings';
 import { RecordChart } from './chart';
-import { lineList, textTable } from './texts';
+import { lineList, textTable } from '../tools/texts';
 
 // What both parts share: the district and whether to extrapolate (the
 // command line's DISTRICT and --extrapolate).
