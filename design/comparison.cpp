@@ -7,13 +7,22 @@
 
 namespace tavrelon::design {
 
+namespace {
+
+// The central group's six districts share one table: it is named by the
+// group, with its districts where there is room for them.
+std::string Place(const District &district, bool listed)
+{
+    if (!InCentralGroup(district.general))
+        return std::string(district.name);
+    return listed ? "中心城区（越秀、荔湾、海珠、天河、白云、南沙）" : "中心城区";
+}
+
+} // namespace
+
 std::string SeriesLabel(const PublishedSeries &series)
 {
-    const District &district = **FindDistrict(series.district);
-    const std::string where = InCentralGroup(district.general)
-                                  ? "中心城区（越秀、荔湾、海珠、天河、白云、南沙）"
-                                  : std::string(district.name);
-    return where + "，重现期 " + PeriodLabel(series.period);
+    return Place(**FindDistrict(series.district), true) + "，重现期 " + PeriodLabel(series.period);
 }
 
 Outcome<Comparison> CompareWithFormula(const PublishedSeries &series)
@@ -45,7 +54,7 @@ Outcome<Comparison> CompareWithFormula(const PublishedSeries &series)
 
 std::string ComparisonTitle(const Comparison &comparison)
 {
-    return std::string(comparison.district->name) + "，重现期 " + PeriodLabel(comparison.period) +
+    return Place(*comparison.district, false) + "，重现期 " + PeriodLabel(comparison.period) +
            "：公布图表与单一重现期公式之差";
 }
 

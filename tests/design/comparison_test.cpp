@@ -7,10 +7,29 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace tavrelon::design {
 namespace {
+
+// A series of the central group's table is named by the group, not by the
+// district that stands for it.
+TEST(CompareWithFormula, NamesTheTableByItsGroup)
+{
+    const std::array<std::pair<PublishedSeries, std::string_view>, 3> cases = {{
+        {{"越秀区", 10}, "中心城区，重现期 10 年：公布图表与单一重现期公式之差"},
+        {{"天河区", 1}, "中心城区，重现期 1 年：公布图表与单一重现期公式之差"},
+        {{"花都区", 30}, "花都区，重现期 30 年：公布图表与单一重现期公式之差"},
+    }};
+    for (const auto &[series, title] : cases) {
+        const auto comparison = CompareWithFormula(series);
+        ASSERT_TRUE(comparison) << comparison.message();
+        EXPECT_EQ(ComparisonTitle(*comparison), title);
+    }
+}
 
 TEST(CompareWithFormula, EachSeriesIsTheTableLessTheFormula)
 {

@@ -259,11 +259,12 @@ describe('the Compare tab', () => {
   before(async () => { browser = await launchChromium(); });
   after(async () => { await browser.close(); });
 
+  // The central group's table is titled by the group, not by 越秀区.
   const Series = [
-    { district: '越秀区', period: '1' },
-    { district: '越秀区', period: '10' },
-    { district: '花都区', period: '30' },
-    { district: '从化区', period: '30' },
+    { district: '越秀区', period: '1', titled: '中心城区' },
+    { district: '越秀区', period: '10', titled: '中心城区' },
+    { district: '花都区', period: '30', titled: '花都区' },
+    { district: '从化区', period: '30', titled: '从化区' },
   ];
 
   it('sets each published series beside the formula, with their difference, and saves it', async () => {
@@ -272,7 +273,7 @@ describe('the Compare tab', () => {
     await page.click(id('Tab-Compare'));
     for (const [index, series] of Series.entries()) {
       await page.selectOption(id('Compare-Series'), { index });
-      await page.waitForSelector(`${id('Compare-Title')}:has-text("${series.district}，重现期 ${series.period} 年")`);
+      await page.waitForSelector(`${id('Compare-Title')}:has-text("${series.titled}，重现期 ${series.period} 年：")`);
       const rows = await tableRows(page, 'Compare-Table');
       const column = (method) => csvRows(cli('table', series.district, '--method', method, '--periods',
                                              series.period, '--format', 'csv').toString('utf8'))
