@@ -76,7 +76,7 @@ struct TableLayout {
 TableLayout LayOutTable(const design::Table &table, double pageWidth, QPaintDevice *device)
 {
     TableLayout layout;
-    layout.header.push_back(QStringLiteral("历时（分钟）"));
+    layout.header.push_back(Text(design::TableDurationHeading));
     for (const design::TableColumn &column : table.columns) {
         layout.header.push_back(Text(design::ColumnHeading(column)));
         if (column.tabulated)

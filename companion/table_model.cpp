@@ -79,7 +79,7 @@ QVariant CalculationTableModel::headerData(int section, Qt::Orientation orientat
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole) {
         if (section == DurationColumn)
-            return QStringLiteral("历时（分钟）");
+            return ToQString(design::TableDurationHeading);
         const design::TableColumn &column = table_->columns[std::size_t(section - 1)];
         return ToQString(design::ColumnHeading(column));
     }

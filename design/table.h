@@ -57,6 +57,9 @@ std::string TableSource(const Table &table);
 // The note on a tabulated column: where its values come from.
 std::string TabulatedNote(const Table &table, const TableColumn &column);
 
+// The heading of a table's first column, wherever a table is written or shown.
+inline constexpr std::string_view TableDurationHeading = "历时（分钟）";
+
 // The one mark of a tabulated column, after its label and before its note,
 // wherever a table is written or shown.
 inline constexpr std::string_view TabulatedMark = "※";

@@ -323,7 +323,7 @@ EMSCRIPTEN_BINDINGS(tavrelon_tables)
         .function("csv", &TableCsvBinding)
         .function("markdown", &TableMarkdownBinding);
 
-    constant("tableDurationHeading", std::string(writers::TableDurationHeading));
+    constant("tableDurationHeading", std::string(design::TableDurationHeading));
 
     function("seriesStyle", &SeriesStyleBinding);
     function("periodStyles", &PeriodStylesBinding);

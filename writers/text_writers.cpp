@@ -52,7 +52,7 @@ std::string TableCsv(const design::Table &table)
 {
     std::string out;
     out.reserve(table.cells.size() * 9 + 256);
-    std::vector<std::string> fields{std::string(TableDurationHeading)};
+    std::vector<std::string> fields{std::string(design::TableDurationHeading)};
     for (const design::TableColumn &column : table.columns)
         fields.push_back(column.label);
     AppendCsvRecord(out, fields);
@@ -95,7 +95,7 @@ std::string ComparisonCsv(const design::Comparison &comparison)
 std::string TableMarkdown(const design::Table &table)
 {
     std::string out = "## " + MarkdownEscaped(design::TableTitle(table)) + "\n\n";
-    out += "| " + std::string(TableDurationHeading) + " |";
+    out += "| " + std::string(design::TableDurationHeading) + " |";
     std::string rule = "|---:|";
     for (const design::TableColumn &column : table.columns) {
         out += " " + MarkdownEscaped(design::ColumnHeading(column)) + " |";

@@ -14,9 +14,6 @@ namespace tavrelon::writers {
 // Excel on a Chinese Windows reads UTF-8 only after a byte order mark.
 inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
-// The first column's heading of a table.
-inline constexpr std::string_view TableDurationHeading = "历时（分钟）";
-
 // One CSV field, quoted when it holds a comma, a quote or a line break.
 std::string CsvField(std::string_view text);
 

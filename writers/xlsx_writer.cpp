@@ -18,7 +18,6 @@ namespace {
 constexpr lxw_row_t TitleRow = 0;
 constexpr lxw_row_t HeaderRow = 1;
 constexpr lxw_row_t FirstValueRow = 2;
-constexpr std::string_view DurationHeader = "历时（分钟）";
 constexpr std::string_view DurationAxis = "历时 t（分钟）";
 constexpr std::string_view IntensityAxis = "暴雨强度 q（升/秒·公顷）";
 constexpr std::string_view ChartTitle = "暴雨强度曲线";
@@ -228,7 +227,7 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
     const std::string name(table.district->name);
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, name.c_str());
     worksheet_write_string(sheet, TitleRow, 0, design::TableTitle(table).c_str(), formats.title);
-    worksheet_write_string(sheet, HeaderRow, 0, std::string(DurationHeader).c_str(),
+    worksheet_write_string(sheet, HeaderRow, 0, std::string(design::TableDurationHeading).c_str(),
                            formats.header);
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         const design::TableColumn &column = table.columns[c];
