@@ -42,23 +42,6 @@ QString OneLine(const QString &header)
 }
 constexpr int DifferenceColumn = 3;
 
-// The districts whose table the pair is: the central group shares one,
-// named with its districts in the list and by its name on the chart.
-QString PairPlace(const ComparisonTab::Pair &pair, bool listed)
-{
-    const design::District &district = **design::FindDistrict(pair.district);
-    if (!InCentralGroup(district.general))
-        return ToQString(district.name);
-    return listed ? QStringLiteral("中心城区（越秀、荔湾、海珠、天河、白云、南沙）")
-                  : QStringLiteral("中心城区");
-}
-
-QString PairLabel(const ComparisonTab::Pair &pair, bool listed)
-{
-    return PairPlace(pair, listed) + QStringLiteral("，重现期 ") +
-           ToQString(design::PeriodLabel(pair.period));
-}
-
 QString Difference(double value)
 {
     return QString::number(value, 'f', 3);
@@ -166,8 +149,7 @@ void ComparisonTab::pairBoxChanged()
         emit statusChanged(status_);
         return;
     }
-    title_ = PairLabel(Pairs[std::size_t(pairBox_->currentIndex())], false) +
-             QStringLiteral("：公布图表与单一重现期公式之差");
+    title_ = ToQString(design::ComparisonTitle(Pairs[std::size_t(pairBox_->currentIndex())]));
     charts::Chart chart;
     chart.title = title_;
     chart.x = {QStringLiteral("历时 t（分钟）"), charts::AxisScale::Linear, std::nullopt};

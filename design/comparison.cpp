@@ -52,10 +52,10 @@ Outcome<Comparison> CompareWithFormula(const PublishedSeries &series)
     return comparison;
 }
 
-std::string ComparisonTitle(const Comparison &comparison)
+std::string ComparisonTitle(const PublishedSeries &series)
 {
-    return Place(*comparison.district, false) + "，重现期 " + PeriodLabel(comparison.period) +
-           "：公布图表与单一重现期公式之差";
+    return Place(**FindDistrict(series.district), false) + "，重现期 " +
+           PeriodLabel(series.period) + "：公布图表与单一重现期公式之差";
 }
 
 std::string LargestDifference(const Comparison &comparison)

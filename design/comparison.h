@@ -49,7 +49,7 @@ struct Comparison {
 Outcome<Comparison> CompareWithFormula(const PublishedSeries &series);
 
 // "中心城区，重现期 1 年：公布图表与单一重现期公式之差", "花都区，重现期 30 年：…".
-std::string ComparisonTitle(const Comparison &comparison);
+std::string ComparisonTitle(const PublishedSeries &series);
 
 // "最大差值：-1.234 升/秒·公顷，在 t = 5 分钟（图表 …，公式 …）。"
 std::string LargestDifference(const Comparison &comparison);

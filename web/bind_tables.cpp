@@ -270,12 +270,12 @@ val SeriesLabels()
 // { failure }.
 val CompareBinding(int series)
 {
-    const auto comparison =
-        design::CompareWithFormula(design::DifferingSeries[static_cast<std::size_t>(series)]);
+    const design::PublishedSeries &chosen = design::DifferingSeries[static_cast<std::size_t>(series)];
+    const auto comparison = design::CompareWithFormula(chosen);
     if (!comparison)
         return FailureObject(comparison.failure());
     val object = val::object();
-    object.set("title", design::ComparisonTitle(*comparison));
+    object.set("title", design::ComparisonTitle(chosen));
     object.set("largest", design::LargestDifference(*comparison));
     object.set("largestRow", comparison->largest);
     object.set("source", design::ComparisonSource(*comparison));

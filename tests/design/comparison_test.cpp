@@ -25,9 +25,7 @@ TEST(CompareWithFormula, NamesTheTableByItsGroup)
         {{"花都区", 30}, "花都区，重现期 30 年：公布图表与单一重现期公式之差"},
     }};
     for (const auto &[series, title] : cases) {
-        const auto comparison = CompareWithFormula(series);
-        ASSERT_TRUE(comparison) << comparison.message();
-        EXPECT_EQ(ComparisonTitle(*comparison), title);
+        EXPECT_EQ(ComparisonTitle(series), title);
     }
 }
 
