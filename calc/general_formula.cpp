@@ -24,14 +24,8 @@ GeneralParameters SelectGeneralParameters(Position district)
 double ComputeGeneralIntensity(Position district, const GeneralParameters &parameters, double P,
                                double t)
 {
-    // lg P as ln P / ln 10: a base-10 logarithm can differ in the last bit.
-    const double L = InCentralGroup(district) ? std::log(P) / std::log(10.0) : std::log(P);
-    const double CL = parameters.C * L;
-    const double factor = 1 + CL;
-    const double numerator = parameters.A * factor;
-    const double base = t + parameters.b;
-    const double denominator = std::pow(base, parameters.n);
-    return numerator / denominator;
+    return InCentralGroup(district) ? GeneralFormula<true>(parameters, P, t)
+                                    : GeneralFormula<false>(parameters, P, t);
 }
 
 GeneralEvaluation EvaluateGeneralFormula(Position district, const GeneralParameters &parameters,

@@ -4,6 +4,7 @@
 #include "input_fault.h"
 
 #include <array>
+#include <cmath>
 
 // The general storm formula q = A(1 + C·L(P)) / (t + b)^n for the eleven
 // districts, P and t typed by the user.
@@ -27,7 +28,23 @@ inline constexpr std::array<GeneralParameters, 5> GeneralParameterTable = {{
 
 GeneralParameters SelectGeneralParameters(Position district);
 
-// The central group uses lg P, the others ln P.
+// The formula with its group chosen: the central group uses lg P, the
+// others ln P. Inline so that loops over many inputs choose the group once
+// and still evaluate exactly these operations.
+template <bool CentralGroup>
+inline double GeneralFormula(const GeneralParameters &parameters, double P, double t)
+{
+    // lg P as ln P / ln 10: a base-10 logarithm can differ in the last bit.
+    const double L = CentralGroup ? std::log(P) / std::log(10.0) : std::log(P);
+    const double CL = parameters.C * L;
+    const double factor = 1 + CL;
+    const double numerator = parameters.A * factor;
+    const double base = t + parameters.b;
+    const double denominator = std::pow(base, parameters.n);
+    return numerator / denominator;
+}
+
+// GeneralFormula for the district's group.
 double ComputeGeneralIntensity(Position district, const GeneralParameters &parameters, double P,
                                double t);
 

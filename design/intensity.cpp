@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace tavrelon::design {
@@ -230,7 +231,51 @@ Outcome<IntensityValue> Tabulated(const District &district, double P, double t)
     return IntensityValue{*q, Method::Table};
 }
 
+// The general formula over a run of inputs: ComputeIntensityValue's checks
+// with nothing to report, and GeneralFormula, the engine's own operations.
+template <bool CentralGroup>
+void FillGeneral(const GeneralParameters &parameters, const double *P, std::size_t stepP,
+                 const double *t, std::size_t stepT, double *q, std::size_t count)
+{
+    constexpr double Refused = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t k = 0; k < count; ++k) {
+        const double period = P[k * stepP];
+        const double duration = t[k * stepT];
+        double value = Refused;
+        if (period > 0 && std::isfinite(period) && duration > 0 && std::isfinite(duration)) {
+            // t > 0 and b > 0 leave the formula's base positive.
+            value = GeneralFormula<CentralGroup>(parameters, period, duration);
+            if (!(std::isfinite(value) && value > 0))
+                value = Refused;
+        }
+        q[k] = value;
+    }
+}
+
 } // namespace
+
+IntensityEvaluator::IntensityEvaluator(const District &district, Method method)
+    : district_(&district),
+      method_(method == Method::Auto && !HasPublishedTables(district) ? Method::General : method),
+      general_(SelectGeneralParameters(district.general))
+{
+}
+
+void IntensityEvaluator::fill(const double *P, std::size_t stepP, const double *t,
+                              std::size_t stepT, double *q, std::size_t count) const
+{
+    if (method_ == Method::General) {
+        if (InCentralGroup(district_->general))
+            FillGeneral<true>(general_, P, stepP, t, stepT, q, count);
+        else
+            FillGeneral<false>(general_, P, stepP, t, stepT, q, count);
+        return;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto value = ComputeIntensityValue(*district_, P[k * stepP], t[k * stepT], method_);
+        q[k] = value ? value->value : std::numeric_limits<double>::quiet_NaN();
+    }
+}
 
 std::string_view MethodName(Method method)
 {

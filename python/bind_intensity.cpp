@@ -8,7 +8,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -66,6 +68,31 @@ void ForEachResult(const Elements &elements, OnError onError, Compute &&compute,
         throw py::value_error(elements.where(failure->flat) + failure->message);
 }
 
+// intensity() where one district's inputs lie in order: the library's tight
+// loop over the cores, then the first refusal, if any, explained.
+void FillRun(const Elements &elements, const Elements::Run &run, design::Method method,
+             OnError onError, double *out)
+{
+    const design::IntensityEvaluator evaluator(*run.district, method);
+    {
+        py::gil_scoped_release unlocked;
+        InParallel(elements.count(), [&](std::size_t begin, std::size_t end) {
+            evaluator.fill(run.P + begin * run.stepP, run.stepP, run.t + begin * run.stepT,
+                           run.stepT, out + begin, end - begin);
+        });
+    }
+    if (onError == OnError::Nan)
+        return;
+    const double *refused =
+        std::find_if(out, out + elements.count(), [](double q) { return std::isnan(q); });
+    if (refused == out + elements.count())
+        return;
+    const auto flat = static_cast<std::size_t>(refused - out);
+    const auto q = design::ComputeIntensityValue(*run.district, run.P[flat * run.stepP],
+                                                 run.t[flat * run.stepT], method);
+    throw py::value_error(elements.where(flat) + q.message());
+}
+
 bool IsPlainNumber(const py::object &value)
 {
     return PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr());
@@ -88,14 +115,18 @@ py::object Intensities(const py::object &district, const py::object &P, const py
     const Elements elements(district, P, t);
     py::array_t<double> values(elements.shape());
     double *out = values.mutable_data();
-    ForEachResult(
-        elements, onError,
-        [method](const design::District &district, double P, double t) {
-            return design::ComputeIntensityValue(district, P, t, method);
-        },
-        [out](std::size_t flat, const auto &q) {
-            out[flat] = q ? q->value : std::numeric_limits<double>::quiet_NaN();
-        });
+    if (const auto run = elements.run()) {
+        FillRun(elements, *run, method, onError, out);
+    } else {
+        ForEachResult(
+            elements, onError,
+            [method](const design::District &district, double P, double t) {
+                return design::ComputeIntensityValue(district, P, t, method);
+            },
+            [out](std::size_t flat, const auto &q) {
+                out[flat] = q ? q->value : std::numeric_limits<double>::quiet_NaN();
+            });
+    }
     if (elements.scalar())
         return py::float_(out[0]);
     return values;

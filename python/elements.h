@@ -6,6 +6,7 @@
 #include <pybind11/numpy.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,27 @@ public:
 
     std::size_t count() const { return ElementCount(shape_); }
 
+    // One district, and P and t each either walking the elements in C order
+    // or one value for all: the case a tight loop takes.
+    struct Run {
+        const design::District *district;
+        const double *P;
+        std::size_t stepP; // in elements: 1 walks, 0 repeats
+        const double *t;
+        std::size_t stepT;
+    };
+
+    std::optional<Run> run() const
+    {
+        if (districts_.size() != 1 || !operands_[0].shape.empty())
+            return std::nullopt;
+        const auto stepP = StepOf(operands_[1]);
+        const auto stepT = StepOf(operands_[2]);
+        if (!stepP || !stepT)
+            return std::nullopt;
+        return Run{districts_.front(), P_.data(), *stepP, t_.data(), *stepT};
+    }
+
     // Calls visit(flat, district, P, t) per element from begin to end until
     // it returns false; returns where it stopped, or end.
     template <class Visit>
@@ -90,6 +112,28 @@ public:
     }
 
 private:
+    // 1 when the operand's elements lie in the broadcast shape's C order, 0
+    // when it stretches one value over all; none for any other layout.
+    std::optional<std::size_t> StepOf(const Operand &operand) const
+    {
+        const Shape strides = StretchedStrides(operand, shape_);
+        bool walks = true;
+        bool repeats = true;
+        py::ssize_t contiguous = sizeof(double);
+        for (std::size_t axis = shape_.size(); axis-- > 0;) {
+            if (shape_[axis] > 1) {
+                walks = walks && strides[axis] == contiguous;
+                repeats = repeats && strides[axis] == 0;
+            }
+            contiguous *= shape_[axis];
+        }
+        if (repeats)
+            return 0;
+        if (walks)
+            return 1;
+        return std::nullopt;
+    }
+
     static std::string Where(const py::array &names, std::size_t flat)
     {
         if (names.ndim() == 0)

@@ -198,6 +198,13 @@ def test_design_flow_broadcasts_and_names_the_element_at_fault():
         tavrelon.design_flow("黄埔区", 0.1, 5, 0.5, 1)
 
 
+def raised(call):
+    """The ValueError's text call raises."""
+    with pytest.raises(ValueError) as refused:
+        call()
+    return str(refused.value)
+
+
 @pytest.fixture
 def threads():
     """Sets the element loops' thread count, and restores it."""
@@ -227,10 +234,19 @@ def test_threads_give_the_same_doubles_texts_and_first_error_as_one(threads):
             tavrelon.method_used(names, P, t, errors="nan").tolist(),
             tavrelon.intensity("越秀区", grid_P, grid_t).tobytes(),
             str(refused.value),
+            # one district over arrays in order: the library's tight loop
+            tavrelon.intensity("花都区", P, t, method="general", errors="nan").tobytes(),
+            tavrelon.intensity("越秀区", P, 10, errors="nan").tobytes(),
+            raised(lambda: tavrelon.intensity("番禺区", P, t[::-1].copy())),
         )
     assert str(results[1][4]).startswith("下标 (150000,)：重现期 P")
+    assert results[1][7].startswith("下标 (150000,)：重现期 P：应为大于 0 的有限数")
     for count in (2, 3, 8):
         assert results[count] == results[1]
+    # The tight loop gives what the element-by-element one gives.
+    for district, method, durations in [("花都区", "general", t), ("越秀区", "auto", 10)]:
+        each = tavrelon.intensity(np.full(n, district), P, durations, method=method, errors="nan")
+        assert each.tobytes() == results[1][5 if district == "花都区" else 6]
     grid = np.frombuffer(results[3][3]).reshape(400, 600)
     for i, j in [(0, 0), (133, 599), (399, 1)]:
         assert grid[i, j] == tavrelon.intensity("越秀区", float(grid_P[i, 0]), float(grid_t[j]))
