@@ -5,6 +5,7 @@ Not a test: prints medians. Run with the built module on the path:
     PYTHONPATH=build/default/python /usr/bin/python3 bench/python_bench.py
 """
 
+import math
 import statistics
 import sys
 import time
@@ -23,6 +24,10 @@ A, C, B, N = 3618.427, 0.438, 11.259, 0.75
 
 def general_in_numpy(P, t):
     return A * (1 + C * (np.log(P) / np.log(10.0))) / np.power(t + B, N)
+
+
+def general_in_python(P, t):
+    return A * (1 + C * (math.log(P) / math.log(10.0))) / (t + B) ** N
 
 
 def median_seconds(call, repeats=REPEATS):
@@ -46,17 +51,24 @@ def main():
 
     t_ours = median_seconds(lambda: tavrelon.intensity("越秀区", P, t, method="general"))
     t_numpy = median_seconds(lambda: general_in_numpy(P, t))
-    t_scalar = median_seconds(
-        lambda: [tavrelon.intensity("越秀区", 2.0, 5.0, method="general") for _ in range(SCALAR_CALLS)],
-        repeats=5,
-    )
-    t_loop = median_seconds(lambda: [None for _ in range(SCALAR_CALLS)], repeats=5)
+    def per_call(call):
+        return median_seconds(lambda: [call() for _ in range(SCALAR_CALLS)], repeats=5)
+
+    t_loop = per_call(lambda: None)
+    t_scalar = per_call(lambda: tavrelon.intensity("越秀区", 2.0, 5.0, "general"))
+    t_keyword = per_call(lambda: tavrelon.intensity("越秀区", 2.0, 5.0, method="general"))
+    t_math = per_call(lambda: general_in_python(2.0, 5.0))
 
     print(f"python {sys.version.split()[0]}, numpy {np.__version__}, {PAIRS:,} pairs, median of {REPEATS}")
     print(f"tavrelon.intensity(array, method='general'): {t_ours * 1e3:8.1f} ms  ({t_ours / PAIRS * 1e9:.0f} ns/element)")
     print(f"general formula in numpy:                    {t_numpy * 1e3:8.1f} ms  ({t_numpy / PAIRS * 1e9:.0f} ns/element)")
     print(f"ratio tavrelon / numpy:                      {t_ours / t_numpy:8.2f}")
-    print(f"scalar call tavrelon.intensity(...):         {(t_scalar - t_loop) / SCALAR_CALLS * 1e9:8.0f} ns/call")
+    for label, seconds in [
+        ("scalar call tavrelon.intensity(..., 'general'):", t_scalar),
+        ("the same with method='general' as keyword:", t_keyword),
+        ("the formula in Python's math module:", t_math),
+    ]:
+        print(f"{label:48s}{(seconds - t_loop) / SCALAR_CALLS * 1e9:8.0f} ns/call")
 
 
 if __name__ == "__main__":
