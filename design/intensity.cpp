@@ -234,22 +234,26 @@ Outcome<IntensityValue> Tabulated(const District &district, double P, double t)
 // The general formula over a run of inputs: ComputeIntensityValue's checks
 // with nothing to report, and GeneralFormula, the engine's own operations.
 template <bool CentralGroup>
-void FillGeneral(const GeneralParameters &parameters, const double *P, std::size_t stepP,
-                 const double *t, std::size_t stepT, double *q, std::size_t count)
+std::size_t FillGeneral(const GeneralParameters &parameters, const double *P, std::size_t stepP,
+                        const double *t, std::size_t stepT, double *q, std::size_t count)
 {
+    std::size_t firstRefused = count;
     constexpr double Refused = std::numeric_limits<double>::quiet_NaN();
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k < count; ++k) {
         const double period = P[k * stepP];
         const double duration = t[k * stepT];
-        double value = Refused;
-        if (period > 0 && std::isfinite(period) && duration > 0 && std::isfinite(duration)) {
-            // t > 0 and b > 0 leave the formula's base positive.
-            value = GeneralFormula<CentralGroup>(parameters, period, duration);
-            if (!(std::isfinite(value) && value > 0))
-                value = Refused;
-        }
-        q[k] = value;
+        // Evaluated whatever the inputs and chosen after, without a branch to
+        // wait on: a refused input's value is thrown away. (NaN fails every
+        // comparison; t > 0 and b > 0 leave the formula's base positive.)
+        const double value = GeneralFormula<CentralGroup>(parameters, period, duration);
+        const bool given = (period > 0) & (period < Infinity) & (duration > 0) &
+                           (duration < Infinity) & (value > 0) & (value < Infinity);
+        q[k] = given ? value : Refused;
+        if (!given && firstRefused == count)
+            firstRefused = k;
     }
+    return firstRefused;
 }
 
 } // namespace
@@ -261,20 +265,22 @@ IntensityEvaluator::IntensityEvaluator(const District &district, Method method)
 {
 }
 
-void IntensityEvaluator::fill(const double *P, std::size_t stepP, const double *t,
-                              std::size_t stepT, double *q, std::size_t count) const
+std::size_t IntensityEvaluator::fill(const double *P, std::size_t stepP, const double *t,
+                                     std::size_t stepT, double *q, std::size_t count) const
 {
     if (method_ == Method::General) {
         if (InCentralGroup(district_->general))
-            FillGeneral<true>(general_, P, stepP, t, stepT, q, count);
-        else
-            FillGeneral<false>(general_, P, stepP, t, stepT, q, count);
-        return;
+            return FillGeneral<true>(general_, P, stepP, t, stepT, q, count);
+        return FillGeneral<false>(general_, P, stepP, t, stepT, q, count);
     }
+    std::size_t firstRefused = count;
     for (std::size_t k = 0; k < count; ++k) {
         const auto value = ComputeIntensityValue(*district_, P[k * stepP], t[k * stepT], method_);
         q[k] = value ? value->value : std::numeric_limits<double>::quiet_NaN();
+        if (!value && firstRefused == count)
+            firstRefused = k;
     }
+    return firstRefused;
 }
 
 std::string_view MethodName(Method method)

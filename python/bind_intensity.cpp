@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -74,23 +73,25 @@ void FillRun(const Elements &elements, const Elements::Run &run, design::Method 
              OnError onError, double *out)
 {
     const design::IntensityEvaluator evaluator(*run.district, method);
+    const std::size_t count = elements.count();
+    std::mutex refusals;
+    std::size_t firstRefused = count;
     {
         py::gil_scoped_release unlocked;
-        InParallel(elements.count(), [&](std::size_t begin, std::size_t end) {
-            evaluator.fill(run.P + begin * run.stepP, run.stepP, run.t + begin * run.stepT,
-                           run.stepT, out + begin, end - begin);
+        InParallel(count, [&](std::size_t begin, std::size_t end) {
+            const std::size_t refused = begin + evaluator.fill(run.P + begin * run.stepP, run.stepP,
+                                                               run.t + begin * run.stepT, run.stepT,
+                                                               out + begin, end - begin);
+            const std::lock_guard lock(refusals);
+            if (refused < end)
+                firstRefused = std::min(firstRefused, refused);
         });
     }
-    if (onError == OnError::Nan)
+    if (onError == OnError::Nan || firstRefused == count)
         return;
-    const double *refused =
-        std::find_if(out, out + elements.count(), [](double q) { return std::isnan(q); });
-    if (refused == out + elements.count())
-        return;
-    const auto flat = static_cast<std::size_t>(refused - out);
-    const auto q = design::ComputeIntensityValue(*run.district, run.P[flat * run.stepP],
-                                                 run.t[flat * run.stepT], method);
-    throw py::value_error(elements.where(flat) + q.message());
+    const auto q = design::ComputeIntensityValue(*run.district, run.P[firstRefused * run.stepP],
+                                                 run.t[firstRefused * run.stepT], method);
+    throw py::value_error(elements.where(firstRefused) + q.message());
 }
 
 bool IsPlainNumber(const py::object &value)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -34,7 +35,8 @@ bool SameBits(double a, double b)
 }
 
 // Every district, method, P and t: the evaluator's double is
-// ComputeIntensityValue's to the bit, and NaN exactly where it refuses.
+// ComputeIntensityValue's to the bit, NaN exactly where it refuses, and the
+// first refusal is the one it names.
 TEST(IntensityEvaluator, GivesComputeIntensityValuesDoublesAndNaNWhereItRefuses)
 {
     for (const auto &district : Districts)
@@ -42,7 +44,9 @@ TEST(IntensityEvaluator, GivesComputeIntensityValuesDoublesAndNaNWhereItRefuses)
             const IntensityEvaluator evaluator(district, method);
             for (double P : Periods) {
                 std::vector<double> q(std::size(Durations), -1);
-                evaluator.fill(&P, 0, Durations, 1, q.data(), q.size());
+                const std::size_t firstRefused =
+                    evaluator.fill(&P, 0, Durations, 1, q.data(), q.size());
+                std::size_t expectedFirst = q.size();
                 for (std::size_t k = 0; k < q.size(); ++k) {
                     const double t = Durations[k];
                     const auto expected = ComputeIntensityValue(district, P, t, method);
@@ -53,8 +57,10 @@ TEST(IntensityEvaluator, GivesComputeIntensityValuesDoublesAndNaNWhereItRefuses)
                         EXPECT_TRUE(SameBits(q[k], expected->value)) << q[k];
                     } else {
                         EXPECT_TRUE(std::isnan(q[k])) << q[k];
+                        expectedFirst = std::min(expectedFirst, k);
                     }
                 }
+                EXPECT_EQ(firstRefused, expectedFirst) << district.name << " P=" << P;
             }
         }
 }

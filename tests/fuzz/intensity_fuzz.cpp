@@ -2,7 +2,8 @@
 // whose two low bits say whether P and t walk their arrays or repeat their
 // first value, then (P, t) pairs as raw doubles. The library's tight loop
 // gives ComputeIntensityValue's double bit for bit, and NaN exactly where it
-// refuses; every value given is finite and above 0.
+// refuses, naming the first such element; every value given is finite and
+// above 0.
 #include "fuzz_check.h"
 #include "intensity.h"
 
@@ -31,16 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::memcpy(&t[k], data + Head + (2 * k + 1) * sizeof(double), sizeof(double));
     }
     std::vector<double> q(count);
-    IntensityEvaluator(district, method).fill(P.data(), stepP, t.data(), stepT, q.data(), count);
+    const std::size_t firstRefused = IntensityEvaluator(district, method)
+                                         .fill(P.data(), stepP, t.data(), stepT, q.data(), count);
+    std::size_t expectedFirst = count;
     for (std::size_t k = 0; k < count; ++k) {
         const auto expected = ComputeIntensityValue(district, P[k * stepP], t[k * stepT], method);
         if (!expected) {
             FUZZ_CHECK(std::isnan(q[k]));
             FUZZ_CHECK(!expected.message().empty());
+            if (expectedFirst == count)
+                expectedFirst = k;
             continue;
         }
         FUZZ_CHECK(std::isfinite(expected->value) && expected->value > 0);
         FUZZ_CHECK(tavrelon::fuzz::SameDouble(q[k], expected->value));
     }
+    FUZZ_CHECK(firstRefused == expectedFirst);
     return 0;
 }
