@@ -15,7 +15,7 @@ import numpy as np
 import tavrelon
 
 PAIRS = 1_000_000
-REPEATS = 7
+REPEATS = 15
 SCALAR_CALLS = 100_000
 
 # 越秀区's general formula: q = A(1 + C·lg P) / (t + b)^n, lg P as ln P / ln 10.
@@ -44,13 +44,18 @@ def main():
     P = rng.uniform(0.25, 100, PAIRS)
     t = rng.uniform(1, 200, PAIRS)
 
-    ours = tavrelon.intensity("越秀区", P, t, method="general")
-    theirs = general_in_numpy(P, t)
+    q = tavrelon.intensity("越秀区", P, t, method="general")
     # The same formula step by step; numpy's log and pow may differ in the last bit.
-    assert np.allclose(ours, theirs, rtol=1e-14, atol=0), "the two disagree"
+    assert np.allclose(q, general_in_numpy(P, t), rtol=1e-14, atol=0), "the two disagree"
 
-    t_ours = median_seconds(lambda: tavrelon.intensity("越秀区", P, t, method="general"))
-    t_numpy = median_seconds(lambda: general_in_numpy(P, t))
+    # Alternately, so that both meet the same state of the machine.
+    ours, numpys = [], []
+    for _ in range(REPEATS):
+        ours.append(median_seconds(lambda: tavrelon.intensity("越秀区", P, t, method="general"), 1))
+        numpys.append(median_seconds(lambda: general_in_numpy(P, t), 1))
+    t_ours = statistics.median(ours)
+    t_numpy = statistics.median(numpys)
+
     def per_call(call):
         return median_seconds(lambda: [call() for _ in range(SCALAR_CALLS)], repeats=5)
 
@@ -59,7 +64,8 @@ def main():
     t_keyword = per_call(lambda: tavrelon.intensity("越秀区", 2.0, 5.0, method="general"))
     t_math = per_call(lambda: general_in_python(2.0, 5.0))
 
-    print(f"python {sys.version.split()[0]}, numpy {np.__version__}, {PAIRS:,} pairs, median of {REPEATS}")
+    print(f"python {sys.version.split()[0]}, numpy {np.__version__}, {PAIRS:,} pairs, "
+          f"median of {REPEATS}, alternately")
     print(f"tavrelon.intensity(array, method='general'): {t_ours * 1e3:8.1f} ms  ({t_ours / PAIRS * 1e9:.0f} ns/element)")
     print(f"general formula in numpy:                    {t_numpy * 1e3:8.1f} ms  ({t_numpy / PAIRS * 1e9:.0f} ns/element)")
     print(f"ratio tavrelon / numpy:                      {t_ours / t_numpy:8.2f}")
