@@ -1,7 +1,6 @@
 // tavrelon-cli curves: the intensity-duration-frequency curves as a picture.
 #include "command.h"
 
-#include "module_api.h"
 #include "number_list.h"
 #include "output.h"
 #include "picture.h"

@@ -4,7 +4,6 @@
 
 #include "gauge_record.h"
 #include "input_file.h"
-#include "module_api.h"
 #include "number_list.h"
 #include "output.h"
 #include "picture.h"

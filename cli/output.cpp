@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include "command.h"
+#include "module_api.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -276,6 +277,33 @@ int StreamedOutput::commit()
     if (!file_->finish() || !file_->commit(path_))
         return Fail(Failure, WhyNotWritten(path_, file_->error()));
     return Success;
+}
+
+int WriteArtifact(const std::string &outputPath, const writers::Artifact &artifact,
+                  writers::Format format, const writers::WriteOptions &options)
+{
+    // Loaded before anything is written, so that a missing module leaves
+    // no file behind.
+    writers::Backends backends;
+    switch (writers::InfoOf(format).backend) {
+    case writers::Backend::Text:
+        break;
+    case writers::Backend::Xlsx: {
+        const auto module = modules::LoadXlsxModule();
+        if (!module)
+            return Fail(Failure, module.message());
+        backends.xlsx = (*module)->write;
+        break;
+    }
+    case writers::Backend::Render: {
+        const auto module = modules::LoadRenderModule();
+        if (!module)
+            return Fail(Failure, module.message());
+        backends.render = (*module)->render;
+        break;
+    }
+    }
+    return DeliverProduct(outputPath, writers::Produce(artifact, format, options, backends));
 }
 
 } // namespace tavrelon::cli

@@ -37,6 +37,12 @@ int DeliverFile(const std::string &outputPath, const writers::FileProducer &prod
 // complained about.
 int DeliverProduct(const std::string &outputPath, const design::Outcome<writers::Product> &product);
 
+// Writes the artifact in the format to the output (stdout for "" or "-"):
+// text at once, the workbook or a picture through its module, loaded now.
+// Returns an exit code, having complained on failure.
+int WriteArtifact(const std::string &outputPath, const writers::Artifact &artifact,
+                  writers::Format format, const writers::WriteOptions &options);
+
 // Output written a piece at a time, for a command that streams: to stdout
 // as it comes, or to a file beside the target that commit() renames into
 // place. A file never committed is removed: a file output is complete or

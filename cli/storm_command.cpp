@@ -2,7 +2,6 @@
 // or a picture.
 #include "command.h"
 
-#include "module_api.h"
 #include "number_list.h"
 #include "output.h"
 #include "picture.h"

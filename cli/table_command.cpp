@@ -1,7 +1,6 @@
 // tavrelon-cli table: the calculation table of a district, or of all of them.
 #include "command.h"
 
-#include "module_api.h"
 #include "output.h"
 #include "table_request.h"
 

@@ -1,8 +1,8 @@
 #include "export.h"
 
+#include "module_api.h"
 #include "qt_text.h"
 #include "render.h"
-#include "xlsx_writer.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -23,9 +23,6 @@
 
 namespace tavrelon::companion {
 namespace {
-
-// The backends the command line loads as modules, linked here.
-constexpr writers::Backends Linked{&writers::WriteXlsx, &charts::Render};
 
 // As the dialog offers a format; it reads the pattern only between ASCII
 // parentheses.
@@ -150,7 +147,18 @@ std::optional<QString> SaveThroughFile(const QString &path, const writers::FileP
 std::optional<QString> SaveArtifact(const QString &path, const writers::Artifact &artifact,
                                     writers::Format format)
 {
-    const auto product = writers::Produce(artifact, format, {.bom = true}, Linked);
+    // The renderer is linked: the window draws with it. The workbook's
+    // libraries are loaded only now, so the window does not wait for them at
+    // start, and before anything is written, so a missing module leaves no
+    // file behind.
+    writers::Backends backends{.render = &charts::Render};
+    if (writers::InfoOf(format).backend == writers::Backend::Xlsx) {
+        const auto module = modules::LoadXlsxModule();
+        if (!module)
+            return ToQString(module.message());
+        backends.xlsx = (*module)->write;
+    }
+    const auto product = writers::Produce(artifact, format, {.bom = true}, backends);
     if (!product)
         return ToQString(product.message());
     if (const auto *bytes = std::get_if<std::string>(&*product))

@@ -12,7 +12,8 @@ namespace tavrelon::writers {
 enum class Format { Csv, Markdown, Xlsx, Pdf, Svg, Png, Swmm };
 
 // Who writes a format: the text writers, in any program; libxlsxwriter; or
-// Qt's painters. The command line loads the last two only when asked.
+// Qt's painters. The command line loads the last two only when asked, the
+// companion the second.
 enum class Backend { Text, Xlsx, Render };
 
 struct FormatInfo {

@@ -12,7 +12,8 @@
 // One way from an artifact and a format to what is written, for every front
 // end. The text formats are written here; the workbook and the pictures by
 // backends the front end hands over: the command line loads them as modules
-// when asked for them, the companion links them.
+// when asked for them; the companion loads the workbook's and links the
+// painters, which draw its window too.
 namespace tavrelon::writers {
 
 // A writer that can only fill a file by name, given a temporary path beside

@@ -4,7 +4,7 @@
 # Usage: check_package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli xvfb-run xdotool; do
+for tool in cpack dpkg-deb dpkg-shlibdeps readelf desktop-file-validate appstreamcli xvfb-run xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -60,6 +60,10 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$cli" curves 越秀区 -o "$scratch/curves.pn
 printf 'time,rain\n2026-06-01 08:05,1\n2026-06-01 08:10,2\n' |
     "$cli" event 越秀区 - --durations 5,10 -o "$scratch/event.xlsx" 2>/dev/null ||
     fail "the installed tavrelon-cli cannot write the maxima of a record to XLSX"
+# tavrelon-charts loads the same XLSX module, and only on export: linked,
+# libxlsxwriter and its crypto library would be loaded before its window.
+readelf -d "$root/usr/bin/tavrelon-charts" | grep -q 'NEEDED.*libxlsxwriter' &&
+    fail "tavrelon-charts links libxlsxwriter instead of loading the XLSX module"
 man_text=$(zcat -f "$root"/usr/share/man/man1/tavrelon-cli.1*)
 for command in period event; do
     grep -q "$command" <<<"$man_text" || fail "the manual page does not describe $command"

@@ -34,11 +34,11 @@ Outcome<std::string> Render(const tavrelon::writers::Artifact &artifact,
     return tavrelon::charts::Render(artifact, format, size);
 }
 
-const tavrelon::cli::RenderModule Module{TAVRELON_VERSION_TEXT, &Render};
+const tavrelon::modules::RenderModule Module{TAVRELON_VERSION_TEXT, &Render};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const tavrelon::cli::RenderModule *
+extern "C" __attribute__((visibility("default"))) const tavrelon::modules::RenderModule *
 tavrelon_render_module()
 {
     return &Module;

@@ -1,15 +1,14 @@
 #include "module_api.h"
 
-#include "command.h"
-#include "output.h"
 #include "tavrelon_info.h"
 
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
-namespace tavrelon::cli {
+namespace tavrelon::modules {
 namespace {
 
 template <class Api> design::Outcome<const Api *> Load(std::string_view fileName, const char *entry)
@@ -53,31 +52,4 @@ design::Outcome<const RenderModule *> LoadRenderModule()
     return Load<RenderModule>("tavrelon-render.so", "tavrelon_render_module");
 }
 
-int WriteArtifact(const std::string &outputPath, const writers::Artifact &artifact,
-                  writers::Format format, const writers::WriteOptions &options)
-{
-    // Loaded before anything is written, so that a missing module leaves
-    // no file behind.
-    writers::Backends backends;
-    switch (writers::InfoOf(format).backend) {
-    case writers::Backend::Text:
-        break;
-    case writers::Backend::Xlsx: {
-        const auto module = LoadXlsxModule();
-        if (!module)
-            return Fail(Failure, module.message());
-        backends.xlsx = (*module)->write;
-        break;
-    }
-    case writers::Backend::Render: {
-        const auto module = LoadRenderModule();
-        if (!module)
-            return Fail(Failure, module.message());
-        backends.render = (*module)->render;
-        break;
-    }
-    }
-    return DeliverProduct(outputPath, writers::Produce(artifact, format, options, backends));
-}
-
-} // namespace tavrelon::cli
+} // namespace tavrelon::modules

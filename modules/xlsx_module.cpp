@@ -1,4 +1,5 @@
-// The XLSX writer, loaded by tavrelon-cli only when a workbook is asked for.
+// The XLSX writer, loaded by tavrelon-cli and tavrelon-charts only when a
+// workbook is written.
 #include "module_api.h"
 
 #include "tavrelon_info.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-// libxlsxwriter reports its own errors on stderr; the command says what went
+// libxlsxwriter reports its own errors on stderr; the program says what went
 // wrong in one sentence of its own, so the library's lines are held back.
 class QuietStderr {
 public:
@@ -42,11 +43,11 @@ tavrelon::design::Outcome<bool> Write(const tavrelon::writers::Artifact &artifac
     return tavrelon::writers::WriteXlsx(artifact, path);
 }
 
-const tavrelon::cli::XlsxModule Module{TAVRELON_VERSION_TEXT, &Write};
+const tavrelon::modules::XlsxModule Module{TAVRELON_VERSION_TEXT, &Write};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const tavrelon::cli::XlsxModule *
+extern "C" __attribute__((visibility("default"))) const tavrelon::modules::XlsxModule *
 tavrelon_xlsx_module()
 {
     return &Module;
