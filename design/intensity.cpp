@@ -243,13 +243,17 @@ std::size_t FillGeneral(const GeneralParameters &parameters, const double *P, st
     for (std::size_t k = 0; k < count; ++k) {
         const double period = P[k * stepP];
         const double duration = t[k * stepT];
-        // Evaluated whatever the inputs and chosen after, without a branch to
-        // wait on: a refused input's value is thrown away. (NaN fails every
-        // comparison; t > 0 and b > 0 leave the formula's base positive.)
-        const double value = GeneralFormula<CentralGroup>(parameters, period, duration);
-        const bool given = (period > 0) & (period < Infinity) & (duration > 0) &
-                           (duration < Infinity) & (value > 0) & (value < Infinity);
-        q[k] = given ? value : Refused;
+        // The inputs are known at once; the formula's value is chosen after
+        // without a branch to wait on. (NaN fails every comparison; t > 0
+        // and b > 0 leave the formula's base positive.)
+        bool given = (period > 0) & (period < Infinity) & (duration > 0) & (duration < Infinity);
+        double value = Refused;
+        if (given) {
+            const double formula = GeneralFormula<CentralGroup>(parameters, period, duration);
+            given = (formula > 0) & (formula < Infinity);
+            value = given ? formula : Refused;
+        }
+        q[k] = value;
         if (!given && firstRefused == count)
             firstRefused = k;
     }
