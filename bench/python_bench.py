@@ -55,6 +55,11 @@ def main():
         numpys.append(median_seconds(lambda: general_in_numpy(P, t), 1))
     t_ours = statistics.median(ours)
     t_numpy = statistics.median(numpys)
+    # One core's share: the loop in one thread.
+    threads = tavrelon._tavrelon._max_threads()
+    tavrelon._tavrelon._set_max_threads(1)
+    t_one = median_seconds(lambda: tavrelon.intensity("越秀区", P, t, method="general"))
+    tavrelon._tavrelon._set_max_threads(threads)
 
     def per_call(call):
         return median_seconds(lambda: [call() for _ in range(SCALAR_CALLS)], repeats=5)
@@ -67,6 +72,7 @@ def main():
     print(f"python {sys.version.split()[0]}, numpy {np.__version__}, {PAIRS:,} pairs, "
           f"median of {REPEATS}, alternately")
     print(f"tavrelon.intensity(array, method='general'): {t_ours * 1e3:8.1f} ms  ({t_ours / PAIRS * 1e9:.0f} ns/element)")
+    print(f"the same in one thread (of {threads}):           {t_one * 1e3:8.1f} ms  ({t_one / PAIRS * 1e9:.0f} ns/element)")
     print(f"general formula in numpy:                    {t_numpy * 1e3:8.1f} ms  ({t_numpy / PAIRS * 1e9:.0f} ns/element)")
     print(f"ratio tavrelon / numpy:                      {t_ours / t_numpy:8.2f}")
     for label, seconds in [
