@@ -3,6 +3,7 @@
 #include "bindings.h"
 #include "broadcast.h"
 #include "elements.h"
+#include "intensity_evaluator.h"
 #include "parallel.h"
 
 #include <pybind11/numpy.h>

@@ -1,4 +1,4 @@
-#include "intensity.h"
+#include "intensity_evaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // refuses, naming the first such element; every value given is finite and
 // above 0.
 #include "fuzz_check.h"
-#include "intensity.h"
+#include "intensity_evaluator.h"
 
 #include <cmath>
 #include <cstddef>
