@@ -108,7 +108,12 @@ async function shoot(page, name) {
   if (!Screenshots)
     return;
   mkdirSync(Screenshots, { recursive: true });
+  // The rows a reader would see on scrolling there: a picture of the whole
+  // page reaches past the screen, where the browser skips rendering them.
+  const rows = '.tables-table tbody tr';
+  await page.$$eval(rows, (all) => all.forEach((row) => { row.style.contentVisibility = 'visible'; }));
   await page.screenshot({ path: join(Screenshots, `${name}.png`), fullPage: true });
+  await page.$$eval(rows, (all) => all.forEach((row) => { row.style.contentVisibility = ''; }));
 }
 
 describe('the Tables tab', () => {
