@@ -72,13 +72,27 @@ export class TableView {
     }
     for (let row = 0; row < durations.length; ++row) {
       const line = rows[row].cells;
-      line[0].textContent = durations[row];
+      setText(line[0], durations[row]);
       for (let column = 0; column < columns.length; ++column) {
         const value = line[column + 1];
-        value.textContent = cells[row * columns.length + column];
-        value.className = columns[column].tabulated ? 'tabulated' : '';
+        setText(value, cells[row * columns.length + column]);
+        const mark = columns[column].tabulated ? 'tabulated' : '';
+        if (value.className !== mark)
+          value.className = mark;
       }
     }
+  }
+}
+
+// A cell's text changed in its own text node: no node is made or dropped,
+// and a cell whose text stays is left alone.
+function setText(element: HTMLElement, text: string): void {
+  const node = element.firstChild;
+  if (node instanceof Text && node === element.lastChild) {
+    if (node.data !== text)
+      node.data = text;
+  } else {
+    element.textContent = text;
   }
 }
 
