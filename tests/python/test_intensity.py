@@ -244,9 +244,9 @@ def test_threads_give_the_same_doubles_texts_and_first_error_as_one(threads):
     for count in (2, 3, 8):
         assert results[count] == results[1]
     # The tight loop gives what the element-by-element one gives.
-    for district, method, durations in [("花都区", "general", t), ("越秀区", "auto", 10)]:
+    for at, district, method, durations in [(5, "花都区", "general", t), (6, "越秀区", "auto", 10)]:
         each = tavrelon.intensity(np.full(n, district), P, durations, method=method, errors="nan")
-        assert each.tobytes() == results[1][5 if district == "花都区" else 6]
+        assert each.tobytes() == results[1][at]
     grid = np.frombuffer(results[3][3]).reshape(400, 600)
     for i, j in [(0, 0), (133, 599), (399, 1)]:
         assert grid[i, j] == tavrelon.intensity("越秀区", float(grid_P[i, 0]), float(grid_t[j]))
