@@ -176,6 +176,24 @@ describe('the Tables tab', () => {
     assert.ok(book.rows.some((row) => row[0] === notes[1]), 'the note under the table');
   }));
 
+  it('shows the next district\'s texts and marks in the cells a table of the same shape reuses',
+     () => withTab('Tables', async (page) => {
+    // 花都区 and 从化区 have the same twelve periods: the second change keeps
+    // every cell and only rewrites it.
+    for (const district of ['花都区', '从化区', '花都区']) {
+      await page.selectOption(id('Tables-District'), { label: district });
+      const shown = await tableRows(page);
+      const marked = shown[0].map((heading) => heading.endsWith(' ※'));
+      assert.ok(marked.some(Boolean), `${district} has a published anomaly column`);
+      shown[0] = shown[0].map((heading) => heading.replace(/ ※$/, ''));
+      const csv = cli('table', district, '--format', 'csv').toString('utf8');
+      assert.deepEqual(shown, csvRows(csv), district);
+      const classes = await page.$$eval(`${id('Tables-Table')} tbody tr`, (rows) =>
+        rows.map((row) => [...row.children].map((cell) => cell.className === 'tabulated')));
+      classes.forEach((row) => assert.deepEqual(row, marked, district));
+    }
+  }));
+
   it('offers only the methods a district has', () => withTab('Tables', async (page) => {
     const methods = () => page.$$eval(`${id('Tables-Method')} option`,
                                       (options) => options.map((option) => option.value));
