@@ -9,8 +9,7 @@
 // browser process).
 import { readFileSync, readdirSync } from 'node:fs';
 
-const { guardedContext, launchChromium, openPage } =
-  await import(new URL('../web/tests/browser.mjs', import.meta.url));
+import { guardedContext, launchChromium, openPage } from './page_bench.mjs';
 
 const [page, ...files] = process.argv.slice(2);
 const runs = Number(process.env.RUNS ?? 3);

@@ -9,29 +9,18 @@
 //     DOM (the handler's time) and until it is laid out, the first press of
 //     a fresh page and later ones. The frame that shows it follows at the
 //     display's next refresh, which no page can hasten.
-import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-const require = createRequire(new URL('../web/', import.meta.url));
-const { guardedContext, launchChromium, openPage } =
-  await import(new URL('../web/tests/browser.mjs', import.meta.url));
-require.resolve('playwright-core'); // fails early without npm ci
+import { guardedContext, launchChromium, median, ms, openPage } from './page_bench.mjs';
 
 const page = process.env.TAVRELON_PAGE;
 const runs = Number(process.env.RUNS ?? 15);
 const empty = join(mkdtempSync(join(tmpdir(), 'web-bench-')), 'empty.html');
 writeFileSync(empty, '<!DOCTYPE html><html><body><script>' +
   'performance.mark("tavrelon-ready");document.documentElement.dataset.ready="true"</script>');
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(2)} ms`;
 
 // One press in the page: fill the form, click, time until the report has
 // lines and until the frame after that.

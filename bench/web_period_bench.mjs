@@ -12,8 +12,7 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const { guardedContext, launchChromium, openPage } =
-  await import(new URL('../web/tests/browser.mjs', import.meta.url));
+import { guardedContext, launchChromium, median, openPage } from './page_bench.mjs';
 
 const root = new URL('..', import.meta.url).pathname;
 const pagePath = process.env.TAVRELON_PAGE ?? join(root, 'build/web/web/tavrelon.html');
@@ -32,8 +31,6 @@ function yearOfMinutes() {
   }
   return lines.join('\n') + '\n';
 }
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const file = join(mkdtempSync(join(tmpdir(), 'web-period-bench-')), 'year.csv');
 writeFileSync(file, yearOfMinutes());

@@ -7,15 +7,11 @@
 // the layout, by the page's clock (wall time) and, from Chromium's trace, as
 // the main thread's CPU time for the task: on a machine busy with other work
 // the wall time counts the waits for a core too. Target ≤ 16 ms: one frame.
-import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const require = createRequire(new URL('../web/', import.meta.url));
-const { guardedContext, launchChromium, openPage } =
-  await import(new URL('../web/tests/browser.mjs', import.meta.url));
-require.resolve('playwright-core'); // fails early without npm ci
+import { guardedContext, launchChromium, median, ms, openPage } from './page_bench.mjs';
 
 const page = process.env.TAVRELON_PAGE;
 const runs = Number(process.env.RUNS ?? 15);
@@ -23,13 +19,6 @@ const ChangesPerRun = 12;
 // Districts of the outer group and the general-formula ones: twelve periods each.
 const Districts = ['花都区', '从化区', '番禺区', '增城区'];
 const trace = join(mkdtempSync(join(tmpdir(), 'web-tables-bench-')), 'trace.json');
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(2)} ms`;
 
 // The CPU time of each timer task that dispatched a change (and laid the
 // table out), in ms.
