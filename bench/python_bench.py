@@ -30,13 +30,14 @@ def general_in_python(P, t):
     return A * (1 + C * (math.log(P) / math.log(10.0))) / (t + B) ** N
 
 
+def seconds(call):
+    start = time.perf_counter()
+    call()
+    return time.perf_counter() - start
+
+
 def median_seconds(call, repeats=REPEATS):
-    times = []
-    for _ in range(repeats):
-        start = time.perf_counter()
-        call()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+    return statistics.median(seconds(call) for _ in range(repeats))
 
 
 def main():
@@ -51,8 +52,8 @@ def main():
     # Alternately, so that both meet the same state of the machine.
     ours, numpys = [], []
     for _ in range(REPEATS):
-        ours.append(median_seconds(lambda: tavrelon.intensity("越秀区", P, t, method="general"), 1))
-        numpys.append(median_seconds(lambda: general_in_numpy(P, t), 1))
+        ours.append(seconds(lambda: tavrelon.intensity("越秀区", P, t, method="general")))
+        numpys.append(seconds(lambda: general_in_numpy(P, t)))
     t_ours = statistics.median(ours)
     t_numpy = statistics.median(numpys)
     # One core's share: the loop in one thread.
@@ -75,12 +76,12 @@ def main():
     print(f"the same in one thread (of {threads}):           {t_one * 1e3:8.1f} ms  ({t_one / PAIRS * 1e9:.0f} ns/element)")
     print(f"general formula in numpy:                    {t_numpy * 1e3:8.1f} ms  ({t_numpy / PAIRS * 1e9:.0f} ns/element)")
     print(f"ratio tavrelon / numpy:                      {t_ours / t_numpy:8.2f}")
-    for label, seconds in [
+    for label, elapsed in [
         ("scalar call tavrelon.intensity(..., 'general'):", t_scalar),
         ("the same with method='general' as keyword:", t_keyword),
         ("the formula in Python's math module:", t_math),
     ]:
-        print(f"{label:48s}{(seconds - t_loop) / SCALAR_CALLS * 1e9:8.0f} ns/call")
+        print(f"{label:48s}{(elapsed - t_loop) / SCALAR_CALLS * 1e9:8.0f} ns/call")
 
 
 if __name__ == "__main__":
