@@ -18,7 +18,8 @@ public:
     IntensityEvaluator(const District &district, Method method);
 
     // q[k] for P[k·stepP] and t[k·stepT], k < count: a step of 0 repeats
-    // one value, 1 walks an array. Returns the first refused k, or count.
+    // one value, 1 walks an array; q overlaps neither. Returns the first
+    // refused k, or count.
     std::size_t fill(const double *P, std::size_t stepP, const double *t, std::size_t stepT,
                      double *q, std::size_t count) const;
 

@@ -92,3 +92,47 @@ TEST(IntensityEvaluator, StepsWalkOrRepeatEitherInput)
 }
 
 } // namespace
+
+// Long runs, as arrays from Python come: the refusals lie anywhere in a run of
+// thousands, alone or several, and every value and the first refusal still
+// come out as element by element. The places include the run's ends and
+// both sides of every power of two up to the run's length.
+TEST(IntensityEvaluator, LongRunsKeepEveryValueAndTheFirstRefusal)
+{
+    constexpr std::size_t Length = 4099;
+    std::vector<std::size_t> places = {0, Length - 1};
+    for (std::size_t power = 1; power < Length; power *= 2)
+        places.insert(places.end(), {power - 1, power, power + 1});
+    struct Case {
+        std::vector<std::size_t> refused;
+    };
+    std::vector<Case> cases = {{{}}, {{1000, 3}}, {{4000, 2049, 2047}}};
+    for (std::size_t place : places)
+        cases.push_back({{place}});
+    const auto &district = Districts[0];
+    const IntensityEvaluator evaluator(district, Method::General);
+    for (const Case &c : cases) {
+        std::vector<double> P(Length), t(Length);
+        for (std::size_t k = 0; k < Length; ++k) {
+            P[k] = 0.25 + double(k % 400) / 4;
+            t[k] = 1 + double(k % 199);
+        }
+        for (std::size_t k : c.refused)
+            (k % 2 ? P : t)[k] = -1;
+        std::vector<double> q(Length, -1);
+        const std::size_t firstRefused = evaluator.fill(P.data(), 1, t.data(), 1, q.data(), Length);
+        std::size_t expectedFirst = Length;
+        for (std::size_t k = 0; k < Length; ++k) {
+            const auto expected = ComputeIntensityValue(district, P[k], t[k], Method::General);
+            SCOPED_TRACE("k=" + std::to_string(k));
+            if (expected) {
+                ASSERT_TRUE(SameBits(q[k], expected->value)) << q[k];
+            } else {
+                ASSERT_TRUE(std::isnan(q[k]));
+                expectedFirst = std::min(expectedFirst, k);
+            }
+        }
+        EXPECT_EQ(firstRefused, expectedFirst)
+            << "refused at " << ::testing::PrintToString(c.refused);
+    }
+}
