@@ -1,17 +1,22 @@
 // Arbitrary bytes as what a user types on the command line: a number, a
-// LIST of numbers and ranges, a district name. Each either gives a value
-// with the promised properties or one message that names the argument.
+// LIST of numbers and ranges, a district name; and in a window's fields: the
+// periods ticked and typed, the durations from, to and step. Each either
+// gives a value with the promised properties or one message that names the
+// argument or field.
 #include "district.h"
 #include "fuzz_check.h"
 #include "number_list.h"
 #include "numeric_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -75,6 +80,69 @@ void CheckDistrict(std::string_view text)
     FUZZ_CHECK(name == district.name || name == district.shortName || name == district.pinyin);
 }
 
+// The fixed periods a window offers, ticked or not by the bits of a byte.
+constexpr std::array FixedPeriods = {1.0, 2.0, 3.0, 5.0, 10.0, 20.0, 50.0, 100.0};
+
+void CheckChosenPeriods(std::uint8_t ticks, std::string_view typed)
+{
+    std::vector<double> ticked;
+    for (std::size_t k = 0; k < FixedPeriods.size(); ++k)
+        if (ticks & (1u << k))
+            ticked.push_back(FixedPeriods[k]);
+    const auto chosen = ChosenPeriods(ticked, typed);
+    if (!chosen) {
+        FUZZ_CHECK(chosen.field() == Field::Periods);
+        FUZZ_CHECK(StartsWith(chosen.message(), "其他重现期：") ||
+                   (ticked.empty() && chosen.message() == "重现期 P：请至少选择一个重现期。"));
+        return;
+    }
+    // From the shortest, each once, every ticked one kept, nothing else but
+    // what the list gave.
+    const std::vector<double> &periods = *chosen;
+    FUZZ_CHECK(!periods.empty());
+    FUZZ_CHECK(std::adjacent_find(periods.begin(), periods.end(), std::greater_equal<>()) ==
+               periods.end());
+    for (double period : ticked)
+        FUZZ_CHECK(std::binary_search(periods.begin(), periods.end(), period));
+    for (double period : periods)
+        FUZZ_CHECK(period > 0 && std::isfinite(period));
+    FUZZ_CHECK(periods.size() <= ticked.size() + MaxListValues);
+    const auto typedAlone = ParseNumberList(typed, "其他重现期");
+    if (!typedAlone)
+        FUZZ_CHECK(periods == ticked);
+}
+
+// From, to and step as three lines of the input.
+void CheckTypedDurations(std::string_view text)
+{
+    std::array<std::string_view, 3> fields;
+    for (std::string_view &field : fields) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        field = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    const auto durations = TypedDurationRange(fields[0], fields[1], fields[2]);
+    if (!durations) {
+        // The field blamed is named in its own words, first.
+        const Field field = durations.field();
+        FUZZ_CHECK(field == Field::DurationFrom || field == Field::DurationTo ||
+                   field == Field::DurationStep || field == Field::Duration);
+        FUZZ_CHECK(StartsWith(durations.message(), std::string(FieldLabel(field)) + "："));
+        return;
+    }
+    // Accepted: from the first value, upwards, within the range, at most
+    // MaxListValues of them.
+    const double from = *ParseStrictNumber(fields[0], "");
+    const double to = *ParseStrictNumber(fields[1], "");
+    const std::vector<double> &values = *durations;
+    FUZZ_CHECK(!values.empty() && values.size() <= MaxListValues);
+    FUZZ_CHECK(tavrelon::fuzz::SameDouble(values.front(), from));
+    FUZZ_CHECK(std::is_sorted(values.begin(), values.end()));
+    for (double value : values)
+        FUZZ_CHECK(value > 0 && std::isfinite(value));
+    FUZZ_CHECK(values.back() <= to + (to - from) * 1e-6);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -83,5 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckStrictNumber(text);
     CheckList(text);
     CheckDistrict(text);
+    CheckTypedDurations(text);
+    if (size > 0)
+        CheckChosenPeriods(data[0], text.substr(1));
     return 0;
 }
