@@ -96,8 +96,8 @@ void CheckChosenPeriods(std::uint8_t ticks, std::string_view typed)
                    (ticked.empty() && chosen.message() == "重现期 P：请至少选择一个重现期。"));
         return;
     }
-    // From the shortest, each once, every ticked one kept, nothing else but
-    // what the list gave.
+    // From the shortest, each once, every ticked one kept; with nothing
+    // typed, the ticked ones alone.
     const std::vector<double> &periods = *chosen;
     FUZZ_CHECK(!periods.empty());
     FUZZ_CHECK(std::adjacent_find(periods.begin(), periods.end(), std::greater_equal<>()) ==
