@@ -282,28 +282,10 @@ int StreamedOutput::commit()
 int WriteArtifact(const std::string &outputPath, const writers::Artifact &artifact,
                   writers::Format format, const writers::WriteOptions &options)
 {
-    // Loaded before anything is written, so that a missing module leaves
-    // no file behind.
-    writers::Backends backends;
-    switch (writers::InfoOf(format).backend) {
-    case writers::Backend::Text:
-        break;
-    case writers::Backend::Xlsx: {
-        const auto module = modules::LoadXlsxModule();
-        if (!module)
-            return Fail(Failure, module.message());
-        backends.xlsx = (*module)->write;
-        break;
-    }
-    case writers::Backend::Render: {
-        const auto module = modules::LoadRenderModule();
-        if (!module)
-            return Fail(Failure, module.message());
-        backends.render = (*module)->render;
-        break;
-    }
-    }
-    return DeliverProduct(outputPath, writers::Produce(artifact, format, options, backends));
+    const auto backends = modules::BackendsFor(format);
+    if (!backends)
+        return Fail(Failure, backends.message());
+    return DeliverProduct(outputPath, writers::Produce(artifact, format, options, *backends));
 }
 
 } // namespace tavrelon::cli

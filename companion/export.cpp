@@ -149,16 +149,11 @@ std::optional<QString> SaveArtifact(const QString &path, const writers::Artifact
 {
     // The renderer is linked: the window draws with it. The workbook's
     // libraries are loaded only now, so the window does not wait for them at
-    // start, and before anything is written, so a missing module leaves no
-    // file behind.
-    writers::Backends backends{.render = &charts::Render};
-    if (writers::InfoOf(format).backend == writers::Backend::Xlsx) {
-        const auto module = modules::LoadXlsxModule();
-        if (!module)
-            return ToQString(module.message());
-        backends.xlsx = (*module)->write;
-    }
-    const auto product = writers::Produce(artifact, format, {.bom = true}, backends);
+    // start.
+    const auto backends = modules::BackendsFor(format, {.render = &charts::Render});
+    if (!backends)
+        return ToQString(backends.message());
+    const auto product = writers::Produce(artifact, format, {.bom = true}, *backends);
     if (!product)
         return ToQString(product.message());
     if (const auto *bytes = std::get_if<std::string>(&*product))

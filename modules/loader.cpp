@@ -52,4 +52,29 @@ design::Outcome<const RenderModule *> LoadRenderModule()
     return Load<RenderModule>("tavrelon-render.so", "tavrelon_render_module");
 }
 
+design::Outcome<writers::Backends> BackendsFor(writers::Format format, writers::Backends given)
+{
+    switch (writers::InfoOf(format).backend) {
+    case writers::Backend::Text:
+        break;
+    case writers::Backend::Xlsx:
+        if (!given.xlsx) {
+            const auto module = LoadXlsxModule();
+            if (!module)
+                return module.failure();
+            given.xlsx = (*module)->write;
+        }
+        break;
+    case writers::Backend::Render:
+        if (!given.render) {
+            const auto module = LoadRenderModule();
+            if (!module)
+                return module.failure();
+            given.render = (*module)->render;
+        }
+        break;
+    }
+    return given;
+}
+
 } // namespace tavrelon::modules

@@ -29,6 +29,13 @@ struct RenderModule {
 design::Outcome<const XlsxModule *> LoadXlsxModule();
 design::Outcome<const RenderModule *> LoadRenderModule();
 
+// The backends for writing format: those given (a front end that links a
+// writer passes it) and, where format needs one not given, its module,
+// loaded before anything is written so that a missing module leaves no file
+// behind.
+design::Outcome<writers::Backends> BackendsFor(writers::Format format,
+                                               writers::Backends given = {});
+
 } // namespace tavrelon::modules
 
 extern "C" {
