@@ -53,7 +53,7 @@ std::string Ordinal(std::size_t index)
 }
 
 // "district 或 地区"
-std::string NamesOf(const ColumnInfo &info)
+template <class Info> std::string NamesOf(const Info &info)
 {
     std::string names;
     for (std::string_view name : info.names)
@@ -72,7 +72,49 @@ std::string HeaderText(std::span<const std::string_view> header)
     return text;
 }
 
+// A header name without its unit in brackets: "管长（米）" is 管长.
+std::string_view WithoutUnit(std::string_view name)
+{
+    name = TrimBlanks(name);
+    for (const std::string_view open : {"（", "("}) {
+        const std::size_t at = name.find(open);
+        if (at != std::string_view::npos && at > 0)
+            name = TrimBlanks(name.substr(0, at));
+    }
+    return name;
+}
+
 } // namespace
+
+design::Outcome<std::vector<std::optional<std::size_t>>>
+LocateColumns(std::span<const std::string_view> header, std::span<const NamedColumn> columns)
+{
+    std::vector<std::optional<std::size_t>> at(columns.size());
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const std::string_view name = WithoutUnit(header[i]);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto &names = columns[c].names;
+            if (std::none_of(names.begin(), names.end(), [&](std::string_view accepted) {
+                    return !accepted.empty() && EqualsIgnoringAsciiCase(name, accepted);
+                }))
+                continue;
+            if (at[c])
+                return design::Failure{"表头：" + Ordinal(*at[c]) + Quoted(header[*at[c]]) + "与" +
+                                       Ordinal(i) + Quoted(header[i]) + "都是" +
+                                       std::string(columns[c].label) + "，只能有一列。"};
+            at[c] = i;
+        }
+    }
+    std::string missing;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].required && !at[c])
+            missing += (missing.empty() ? "" : "；") + std::string(columns[c].label) + "（" +
+                       NamesOf(columns[c]) + "）";
+    if (!missing.empty())
+        return design::Failure{"表头缺少列：" + missing + "。表头（输入的第一行）为：" +
+                               HeaderText(header) + "。"};
+    return at;
+}
 
 std::string_view TrimBlanks(std::string_view text)
 {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The columns a batch reads, found by their header names in any order,
 // English or Chinese, case and surrounding blanks ignored.
@@ -49,6 +50,19 @@ struct ColumnMap {
 // Refuses a header without a required column, with a column named twice,
 // or with only one of psi and area; the message says which.
 design::Outcome<ColumnMap> MapColumns(std::span<const std::string_view> header);
+
+// Columns of another kind of table, found by the same rules, a unit in
+// brackets after a name ignored ("管长（米）", "length (m)").
+struct NamedColumn {
+    std::array<std::string_view, 4> names; // "" ends the list
+    std::string_view label;                // in messages
+    bool required;
+};
+
+// Where each of columns is in the header, in the order of columns; refuses
+// a header without a required column or with one named twice.
+design::Outcome<std::vector<std::optional<std::size_t>>>
+LocateColumns(std::span<const std::string_view> header, std::span<const NamedColumn> columns);
 
 // Blanks around a field: ASCII spaces and tabs, and the full-width space.
 std::string_view TrimBlanks(std::string_view text);

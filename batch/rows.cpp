@@ -45,40 +45,6 @@ struct RowResult {
     std::string flow; // "" without ψ and F
 };
 
-// Why a row cannot be computed before its fields are looked at; "" when
-// nothing stands in the way.
-std::string RecordProblem(const Record &record, std::size_t width, std::size_t maxRecordBytes,
-                          Encoding encoding)
-{
-    const auto fields = record.fields;
-    const std::string reading = ReadingFault(record.fault, maxRecordBytes);
-    switch (record.fault) {
-    case RecordFault::Malformed:
-        return "不是可用的 CSV 记录：" + reading + "；此记录的原文放在第一列。";
-    case RecordFault::TooLong:
-        return "此记录" + reading + "，不能按字段读取；前 " + SizeText(maxRecordBytes) +
-               " 的原文放在第一列，其余略去。";
-    case RecordFault::Unterminated:
-        return "不是可用的 CSV 记录：" + reading + "；其后的原文放在第一列。";
-    case RecordFault::Undecodable:
-    case RecordFault::Nul:
-    case RecordFault::None:
-        break;
-    }
-    if (std::all_of(fields.begin(), fields.end(), IsBlank))
-        return "此行为空，没有可计算的数据。";
-    if (fields.size() != width)
-        return std::string(fields.size() < width ? "字段过少" : "字段过多") + "：表头有 " +
-               std::to_string(width) + " 列，此行有 " + std::to_string(fields.size()) + " 列" +
-               (fields.size() > width ? "；多出的字段放在 error 列之后。" : "。");
-    if (record.fault == RecordFault::Undecodable)
-        return "含有无法按 " + std::string(EncodingName(encoding)) +
-               " 解码的字节，已替换为“\xEF\xBF\xBD”；请检查此行。";
-    if (record.fault == RecordFault::Nul)
-        return "含有 NUL 字节（0x00），已替换为“\xEF\xBF\xBD”；请检查此行。";
-    return {};
-}
-
 // A number column's value; an empty cell is named as such.
 design::Outcome<double> NumberIn(std::string_view text, Column column)
 {
@@ -172,6 +138,38 @@ std::string ReadingFault(RecordFault fault, std::size_t maxRecordBytes)
     case RecordFault::None:
         break;
     }
+    return {};
+}
+
+std::string RecordProblem(const Record &record, std::size_t width, std::size_t maxRecordBytes,
+                          Encoding encoding)
+{
+    const auto fields = record.fields;
+    const std::string reading = ReadingFault(record.fault, maxRecordBytes);
+    switch (record.fault) {
+    case RecordFault::Malformed:
+        return "不是可用的 CSV 记录：" + reading + "；此记录的原文放在第一列。";
+    case RecordFault::TooLong:
+        return "此记录" + reading + "，不能按字段读取；前 " + SizeText(maxRecordBytes) +
+               " 的原文放在第一列，其余略去。";
+    case RecordFault::Unterminated:
+        return "不是可用的 CSV 记录：" + reading + "；其后的原文放在第一列。";
+    case RecordFault::Undecodable:
+    case RecordFault::Nul:
+    case RecordFault::None:
+        break;
+    }
+    if (std::all_of(fields.begin(), fields.end(), IsBlank))
+        return "此行为空，没有可计算的数据。";
+    if (fields.size() != width)
+        return std::string(fields.size() < width ? "字段过少" : "字段过多") + "：表头有 " +
+               std::to_string(width) + " 列，此行有 " + std::to_string(fields.size()) + " 列" +
+               (fields.size() > width ? "；多出的字段放在 error 列之后。" : "。");
+    if (record.fault == RecordFault::Undecodable)
+        return "含有无法按 " + std::string(EncodingName(encoding)) +
+               " 解码的字节，已替换为“\xEF\xBF\xBD”；请检查此行。";
+    if (record.fault == RecordFault::Nul)
+        return "含有 NUL 字节（0x00），已替换为“\xEF\xBF\xBD”；请检查此行。";
     return {};
 }
 

@@ -27,6 +27,12 @@ struct RowTally {
 // Why the reader could not read a record as fields; "" when it could.
 std::string ReadingFault(RecordFault fault, std::size_t maxRecordBytes);
 
+// Why a row of a header width fields cannot be used before its fields are
+// looked at: not a CSV record, blank, too few or too many fields, bytes that
+// are not characters; "" when nothing stands in the way.
+std::string RecordProblem(const Record &record, std::size_t width, std::size_t maxRecordBytes,
+                          Encoding encoding);
+
 // The header's columns, or why the header cannot be used.
 design::Outcome<ColumnMap> HeaderColumns(const Record &header, std::size_t maxRecordBytes);
 

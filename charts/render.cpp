@@ -189,7 +189,9 @@ design::Outcome<std::string> Render(const writers::Artifact &artifact, writers::
         return RenderChart(IdfChart(curves->table, curves->logAxes), format, pixels);
     if (const auto *storm = std::get_if<writers::StormArtifact>(&artifact))
         return RenderChart(StormChart(storm->storm), format, pixels);
-    return RenderEvent(std::get<writers::EventArtifact>(artifact).event, format, pixels);
+    if (const auto *event = std::get_if<writers::EventArtifact>(&artifact))
+        return RenderEvent(event->event, format, pixels);
+    return writers::NotWrittenAs(artifact, format);
 }
 
 } // namespace tavrelon::charts

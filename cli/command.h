@@ -35,5 +35,6 @@ Subcommand RegisterBatch(CLI::App &app);
 Subcommand RegisterStorm(CLI::App &app);
 Subcommand RegisterPeriod(CLI::App &app);
 Subcommand RegisterEvent(CLI::App &app);
+Subcommand RegisterPipes(CLI::App &app);
 
 } // namespace tavrelon::cli

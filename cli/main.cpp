@@ -81,6 +81,7 @@ int main(int argc, char **argv)
     const std::vector<Subcommand> subcommands = {
         RegisterDistricts(app), RegisterIntensity(app), RegisterTable(app),  RegisterCurves(app),
         RegisterStorm(app),     RegisterBatch(app),     RegisterPeriod(app), RegisterEvent(app),
+        RegisterPipes(app),
     };
     for (const Subcommand &subcommand : subcommands)
         subcommand.app->set_version_flag("--version", version);

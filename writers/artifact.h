@@ -4,6 +4,7 @@
 
 #include "outcome.h"
 #include "rain_series.h"
+#include "sewer.h"
 #include "storm.h"
 #include "table.h"
 
@@ -41,12 +42,28 @@ struct EventArtifact {
     const design::RainEvent &event;
 };
 
-using Artifact = std::variant<TablesArtifact, CurvesArtifact, StormArtifact, EventArtifact>;
+// A designed storm sewer network: its table as text, a workbook or a PDF
+// (the table, then the profile when one is given), its model as an EPA
+// SWMM 5 input file.
+struct SewerArtifact {
+    const design::SewerTable &table;
+    const design::SewerProfile *profile = nullptr;
+};
+
+// The longitudinal profile of one path through a designed network, as a
+// picture or a one-page PDF.
+struct ProfileArtifact {
+    const design::SewerProfile &profile;
+};
+
+using Artifact = std::variant<TablesArtifact, CurvesArtifact, StormArtifact, EventArtifact,
+                              SewerArtifact, ProfileArtifact>;
 
 // The sentence for a format an artifact does not come in.
 inline design::Failure NotWrittenAs(const Artifact &artifact, Format format)
 {
-    static constexpr std::string_view Names[] = {"计算表", "暴雨强度曲线", "设计暴雨", "降雨过程"};
+    static constexpr std::string_view Names[] = {"计算表",   "暴雨强度曲线", "设计暴雨",
+                                               "降雨过程", "管渠水力计算表", "纵断面图"};
     return design::Failure{std::string(Names[artifact.index()]) + "不输出为 " +
                            std::string(InfoOf(format).name) + "。"};
 }

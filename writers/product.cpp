@@ -1,6 +1,7 @@
 #include "product.h"
 
 #include "event_writers.h"
+#include "sewer_writers.h"
 #include "storm_writers.h"
 #include "text_writers.h"
 
@@ -42,6 +43,22 @@ std::optional<std::string> TextOf(const EventArtifact &a, Format format, const s
         return mark + EventCsv(a.event);
     if (format == Format::Markdown)
         return EventMarkdown(a.event);
+    return std::nullopt;
+}
+
+std::optional<std::string> TextOf(const SewerArtifact &a, Format format, const std::string &mark)
+{
+    if (format == Format::Csv)
+        return mark + SewerCsv(a.table);
+    if (format == Format::Markdown)
+        return SewerMarkdown(a.table);
+    if (format == Format::Swmm)
+        return SewerSwmm(a.table);
+    return std::nullopt;
+}
+
+std::optional<std::string> TextOf(const ProfileArtifact &, Format, const std::string &)
+{
     return std::nullopt;
 }
 

@@ -1,0 +1,99 @@
+#include "sewer_writers.h"
+
+#include "text_writers.h"
+
+#include <algorithm>
+
+namespace tavrelon::writers {
+namespace {
+
+constexpr std::string_view CsvLineEnd = "\r\n";
+
+std::string MarkdownCell(std::string_view text)
+{
+    std::string cell;
+    for (char c : text) {
+        if (c == '|' || c == '\\' || c == '*' || c == '_')
+            cell += '\\';
+        cell += (c == '\r' || c == '\n') ? ' ' : c;
+    }
+    return cell;
+}
+
+// A row's cells in the table's order: its own fields padded to the
+// header's width, the computed texts, then its fields beyond the width.
+std::vector<std::string> RowCells(const design::SewerTable &table, std::size_t r)
+{
+    const std::vector<std::string> &own = table.rows[r];
+    const std::size_t width = table.header.size();
+    std::vector<std::string> cells(width);
+    std::copy_n(own.begin(), std::min(width, own.size()), cells.begin());
+    auto texts = design::SewerRowTexts(table.design.rows[r]);
+    texts.back() = SewerRowError(table, r);
+    cells.insert(cells.end(), texts.begin(), texts.end());
+    if (own.size() > width)
+        cells.insert(cells.end(), own.begin() + static_cast<std::ptrdiff_t>(width), own.end());
+    return cells;
+}
+
+std::vector<std::string> HeaderCells(const design::SewerTable &table)
+{
+    std::vector<std::string> cells = table.header;
+    cells.insert(cells.end(), design::SewerColumns.begin(), design::SewerColumns.end());
+    return cells;
+}
+
+} // namespace
+
+std::string SewerRowError(const design::SewerTable &table, std::size_t row)
+{
+    const design::SewerRow &designed = table.design.rows[row];
+    if (designed.state == design::SewerState::Designed)
+        return {};
+    return table.segments[row].where + "：" + designed.problem;
+}
+
+std::string SewerCsv(const design::SewerTable &table)
+{
+    std::string out;
+    const auto append = [&out](const std::vector<std::string> &cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += CsvField(cells[i]);
+        }
+        out += CsvLineEnd;
+    };
+    append(HeaderCells(table));
+    for (std::size_t r = 0; r < table.rows.size(); ++r)
+        append(RowCells(table, r));
+    return out;
+}
+
+std::string SewerMarkdown(const design::SewerTable &table)
+{
+    std::string out = "# 雨水管渠水力计算表\n\n";
+    for (const std::string &line : design::SewerSettingsLines(table.settings))
+        out += MarkdownCell(line) + "\n\n";
+    const std::vector<std::string> header = HeaderCells(table);
+    std::size_t width = header.size();
+    for (const auto &row : table.rows)
+        width = std::max(width, row.size() + design::SewerColumns.size());
+    const auto append = [&](const std::vector<std::string> &cells) {
+        out += '|';
+        for (std::size_t i = 0; i < width; ++i)
+            out += ' ' + (i < cells.size() ? MarkdownCell(cells[i]) : std::string()) + " |";
+        out += '\n';
+    };
+    append(header);
+    out += '|';
+    for (std::size_t i = 0; i < width; ++i)
+        out += " --- |";
+    out += '\n';
+    for (std::size_t r = 0; r < table.rows.size(); ++r)
+        append(RowCells(table, r));
+    out += "\n" + MarkdownCell(design::SewerSummary(table)) + "\n";
+    return out;
+}
+
+} // namespace tavrelon::writers
