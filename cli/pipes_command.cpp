@@ -29,7 +29,7 @@ struct PipesOptions {
     std::string leastSlope;
     std::string diameters;
     std::string profile; // FROM:TO, or "" for the longest path
-    bool profileAsked = false;
+    const CLI::Option *profileOption = nullptr;
     std::string inp;
     std::string format;
     std::string output;
@@ -119,12 +119,13 @@ design::Outcome<design::SewerSettings> ReadSettings(const PipesOptions &options)
 
 int Run(const PipesOptions &options)
 {
+    const bool profileAsked = options.profileOption->count() > 0;
     auto format = ChooseFormat(options.format, options.output, AnyFormat, writers::Format::Csv);
     if (!format)
         return Fail(UsageError, format.message());
     const bool picture = writers::InfoOf(*format).backend == writers::Backend::Render &&
-                         (*format != writers::Format::Pdf || options.profileAsked);
-    if (options.profileAsked && !picture)
+                         (*format != writers::Format::Pdf || profileAsked);
+    if (profileAsked && !picture)
         return Fail(UsageError, "--profile：纵断面图输出为 svg、png 或 pdf，不输出为 " +
                                     std::string(writers::InfoOf(*format).name) +
                                     "；请用 -o 纵断面.svg 或 --format。");
@@ -224,11 +225,10 @@ Subcommand RegisterPipes(CLI::App &app)
                     "管径系列（毫米，逗号分隔，由小到大），默认 300,400,500,600,700,800,900,1000,"
                     "1100,1200,1350,1500,1650,1800,2000,2200,2400,2600,2800,3000")
         ->option_text("LIST");
-    sub->add_option("--profile", options->profile,
+    options->profileOption = sub->add_option("--profile", options->profile,
                     "输出纵断面图（svg、png 或 pdf）；FROM:TO 为起止检查井，省略为最长的一条路径")
         ->expected(0, 1)
-        ->option_text("[FROM:TO]")
-        ->each([options](const std::string &) { options->profileAsked = true; });
+        ->option_text("[FROM:TO]");
     sub->add_option("--inp", options->inp, "另写出 EPA SWMM 5 模型（.inp），写完才出现")
         ->option_text("FILE");
     sub->add_option("--format", options->format,

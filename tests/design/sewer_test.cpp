@@ -182,6 +182,36 @@ TEST(SewerRule, BranchesJoinWithTheLargerTimeAndEveryArea)
     EXPECT_EQ(design.order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
 }
 
+TEST(SewerRule, APipeNeverShrinksAndItsCrownMeetsTheOneAbove)
+{
+    // Flat ground: 363.400 L/s at the least slopes needs 800 mm at 0.9‰
+    // (600 carries 212.7 at 1.2‰, 700 292.9 at 1.0‰). Below it, 50‰ of
+    // ground held to vmax's 36.1‰ would let 500 carry it, but a pipe never
+    // gets smaller downstream.
+    const auto steep = Network({
+        {"U", "A", "B", "50", 1.20, 0.65, "9.00", "9.00"},
+        {"D", "B", "C", "40", 0.01, 0.65, "9.00", "7.00"},
+    });
+    SewerDesign design = DesignSewers(steep, Tianhe());
+    EXPECT_EQ(Text(design.rows[0], "管径D"), "800");
+    EXPECT_EQ(Text(design.rows[0], "坡度i"), "0.9");
+    EXPECT_EQ(Text(design.rows[1], "管径D"), "800");
+    EXPECT_EQ(Text(design.rows[1], "坡度i"), "36.1");
+    // There the crown is held by the cover at C: 7.00 − 0.7 + 1.444.
+    EXPECT_EQ(Text(design.rows[1], "起点管顶标高"), "7.744");
+
+    // U's crown ends 0.045 m below the least cover at B; on gentle ground
+    // the next crown starts there, under min(8.30, 8.28 + 0.036).
+    const auto gentle = Network({
+        {"U", "A", "B", "50", 1.20, 0.65, "9.00", "9.00"},
+        {"G", "B", "C", "40", 0.01, 0.65, "9.00", "8.98"},
+    });
+    design = DesignSewers(gentle, Tianhe());
+    EXPECT_EQ(Text(design.rows[0], "终点管顶标高"), "8.255");
+    EXPECT_EQ(Text(design.rows[1], "坡度i"), "0.9");
+    EXPECT_EQ(design.rows[1].crownFrom, design.rows[0].crownTo);
+}
+
 TEST(SewerRule, InputOrderDoesNotChangeTheTable)
 {
     const auto forward = Network({
