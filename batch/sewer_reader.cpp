@@ -97,6 +97,8 @@ public:
 
     std::optional<design::Failure> failure;
     const CsvReader *reader = nullptr; // for the encoding a faulty row names
+    std::vector<std::string> lines;    // "第 7 行", per row
+    std::vector<std::string> problems; // why a row is not a record to read, per row
 
     bool take(const Record &record) override
     {
@@ -111,20 +113,30 @@ public:
                 table_.header.emplace_back(field);
             return true;
         }
+        // The segments are made once every row is in, so that their vector
+        // is allocated once: a network is read whole before it is designed.
         table_.rows.emplace_back(record.fields.begin(), record.fields.end());
-        std::string where = LineText(record);
-        const std::string problem =
-            RecordProblem(record, columns_->width, MaxRecordBytes,
-                          reader ? reader->encoding() : Encoding::Undecided);
-        if (problem.empty()) {
-            table_.segments.push_back(ReadSegment(record.fields, *columns_, std::move(where)));
-        } else {
-            design::SewerSegment segment;
-            segment.where = std::move(where);
-            segment.problem = problem;
-            table_.segments.push_back(std::move(segment));
-        }
+        lines.push_back(LineText(record));
+        problems.push_back(RecordProblem(record, columns_->width, MaxRecordBytes,
+                                         reader ? reader->encoding() : Encoding::Undecided));
         return true;
+    }
+
+    void makeSegments()
+    {
+        table_.segments.reserve(table_.rows.size());
+        std::vector<std::string_view> fields;
+        for (std::size_t r = 0; r < table_.rows.size(); ++r) {
+            if (!problems[r].empty()) {
+                design::SewerSegment segment;
+                segment.where = std::move(lines[r]);
+                segment.problem = std::move(problems[r]);
+                table_.segments.push_back(std::move(segment));
+                continue;
+            }
+            fields.assign(table_.rows[r].begin(), table_.rows[r].end());
+            table_.segments.push_back(ReadSegment(fields, *columns_, std::move(lines[r])));
+        }
     }
 
     bool sawHeader() const { return columns_.has_value(); }
@@ -220,6 +232,7 @@ SewerReadReport ReadSewerNetwork(ByteSource &input)
         report.table = design::Failure{"输入为空：没有表头，也没有管段。"};
         return report;
     }
+    sink.makeSegments();
     report.table = std::move(table);
     return report;
 }

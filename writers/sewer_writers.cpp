@@ -55,18 +55,39 @@ std::string SewerRowError(const design::SewerTable &table, std::size_t row)
 
 std::string SewerCsv(const design::SewerTable &table)
 {
+    // Reserved once: a table of 10⁵ rows would otherwise be copied as it grows.
+    std::size_t bytes = 0;
+    for (const auto &row : table.rows)
+        for (const std::string &field : row)
+            bytes += field.size() + 1;
     std::string out;
-    const auto append = [&out](const std::vector<std::string> &cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            out += CsvField(cells[i]);
-        }
-        out += CsvLineEnd;
+    out.reserve(bytes + table.rows.size() * 200 + 1024);
+    const auto field = [&out](std::size_t i, std::string_view text) {
+        if (i > 0)
+            out += ',';
+        if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+            out += text;
+        else
+            out += CsvField(text);
     };
-    append(HeaderCells(table));
-    for (std::size_t r = 0; r < table.rows.size(); ++r)
-        append(RowCells(table, r));
+    const auto header = HeaderCells(table);
+    for (std::size_t i = 0; i < header.size(); ++i)
+        field(i, header[i]);
+    out += CsvLineEnd;
+    // Each row's cells as RowCells orders them, appended without a copy.
+    const std::size_t width = table.header.size();
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<std::string> &own = table.rows[r];
+        for (std::size_t i = 0; i < width; ++i)
+            field(i, i < own.size() ? std::string_view(own[i]) : std::string_view());
+        auto texts = design::SewerRowTexts(table.design.rows[r]);
+        texts.back() = SewerRowError(table, r);
+        for (const std::string &text : texts)
+            field(1, text);
+        for (std::size_t i = width; i < own.size(); ++i)
+            field(1, own[i]);
+        out += CsvLineEnd;
+    }
     return out;
 }
 
