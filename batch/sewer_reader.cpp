@@ -89,7 +89,8 @@ private:
     std::string problem_;
 };
 
-bool Positive(double x) { return std::isfinite(x) && x > 0; }
+// No pipe is wider than 10 m; beyond, the full-flow area leaves doubles.
+bool DiameterInRange(double x) { return x > 0 && x <= design::LargestDiameter; }
 
 class NetworkSink final : public RecordSink {
 public:
@@ -195,7 +196,8 @@ design::SewerSegment ReadSegment(std::span<const std::string_view> fields,
             read.fail(district.message());
     }
     if (!read.failed() && !read.text(SewerColumn::Diameter).empty())
-        segment.diameter = read.number(SewerColumn::Diameter, Positive, "应为大于 0 的毫米数");
+        segment.diameter = read.number(SewerColumn::Diameter, DiameterInRange,
+                                       "应为大于 0、不大于 10000 的毫米数");
     segment.problem = read.takeProblem();
     return segment;
 }

@@ -397,11 +397,14 @@ SlopeUnits GroundSlopeUnits(Decimal from, Decimal to, Decimal length)
     const Wide run = Wide(length.units) * PowerOfTen(scale - length.scale);
     if (drop <= 0 || run <= 0)
         return 0;
-    return static_cast<SlopeUnits>(drop * 10000 / run); // positive: division rounds down
+    const Wide units = drop * 10000 / run; // positive: division rounds down
+    return units < MaxSlopeUnits ? static_cast<SlopeUnits>(units) : MaxSlopeUnits;
 }
 
 SlopeUnits SlopeUnitsUp(double slope)
 {
+    if (!(slope < MaxSlopeUnits * SlopeUnit))
+        return MaxSlopeUnits;
     const double units = slope / SlopeUnit;
     const double nearest = std::round(units);
     if (std::fabs(slope - nearest * SlopeUnit) <= 1e-9)
@@ -411,6 +414,8 @@ SlopeUnits SlopeUnitsUp(double slope)
 
 SlopeUnits SlopeUnitsDown(double slope)
 {
+    if (!(slope < MaxSlopeUnits * SlopeUnit))
+        return MaxSlopeUnits;
     const double units = slope / SlopeUnit;
     const double nearest = std::round(units);
     if (std::fabs(slope - nearest * SlopeUnit) <= 1e-9)
@@ -447,9 +452,9 @@ Outcome<bool> CheckSewerSettings(const SewerSettings &s, SewerSettingWording wor
     if (s.diameters.empty())
         return Failure{std::string(wording(SewerSetting::Diameters)) + "：为空。"};
     for (std::size_t k = 0; k < s.diameters.size(); ++k) {
-        if (!positive(s.diameters[k]))
-            return SettingFault(wording, SewerSetting::Diameters, "每个管径应为大于 0 的毫米数",
-                                s.diameters[k]);
+        if (!(s.diameters[k] > 0 && s.diameters[k] <= LargestDiameter))
+            return SettingFault(wording, SewerSetting::Diameters,
+                                "每个管径应为大于 0、不大于 10000 的毫米数", s.diameters[k]);
         if (k > 0 && !(s.diameters[k] > s.diameters[k - 1]))
             return Failure{std::string(wording(SewerSetting::Diameters)) +
                            "：应由小到大、各不相同，" + NumberText(s.diameters[k]) + " 排在 " +
@@ -562,6 +567,12 @@ SewerDesign DesignSewers(std::span<const SewerSegment> segments, const SewerSett
         }
         row.q = std::move(*q);
         row.flow = ParseNumber(row.q.text) * row.sumRunoffArea;
+        if (!std::isfinite(row.flow)) {
+            Refuse(row, "汇水面积 F：总汇水面积 " + NumberText(row.sumArea) +
+                            " 公顷使设计流量 Q 超出可以表示的范围。");
+            stoppedBy[s] = s;
+            continue;
+        }
         row.flowText = FormatThreeDecimals(row.flow);
 
         // Step 5: size and slope.

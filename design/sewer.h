@@ -44,6 +44,9 @@ inline constexpr double SlopeUnit = 0.0001;
 // never below 0. length > 0.
 SlopeUnits GroundSlopeUnits(Decimal from, Decimal to, Decimal length);
 
+// Beyond any pipe: slopes are held below 1000 (a drop of a kilometre a metre).
+inline constexpr SlopeUnits MaxSlopeUnits = 10'000'000;
+
 // A slope computed in doubles within 10⁻⁹ of a multiple of 0.0001 counts as
 // that multiple; otherwise up (a least slope) or down (a greatest one).
 SlopeUnits SlopeUnitsUp(double slope);
@@ -52,6 +55,9 @@ SlopeUnits SlopeUnitsDown(double slope);
 inline constexpr std::array<double, 20> DefaultSewerDiameters = {
     300,  400,  500,  600,  700,  800,  900,  1000, 1100, 1200,
     1350, 1500, 1650, 1800, 2000, 2200, 2400, 2600, 2800, 3000};
+
+// mm: no pipe is wider, and beyond it the hydraulics leave doubles.
+inline constexpr double LargestDiameter = 10000;
 
 struct SewerSettings {
     const District *district = nullptr; // for segments that name none
