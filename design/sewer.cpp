@@ -142,10 +142,12 @@ Network ReadNetwork(std::span<const SewerSegment> segments)
         const std::size_t to = manhole(segments[s].to);
         network.fromManhole.push_back(from);
         network.toManhole.push_back(to);
-        if (from != None && to != None) {
+        // A row that names only one end still stands there: a refused row
+        // ending at a manhole stops the segment leaving it.
+        if (from != None)
             network.leaving[from].push_back(s);
+        if (to != None)
             network.entering[to].push_back(s);
-        }
     }
     return network;
 }
@@ -234,7 +236,7 @@ std::vector<std::size_t> DesignOrder(const Network &network, std::size_t count)
     std::vector<std::size_t> waiting(count, 0);
     std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;
     for (std::size_t s = 0; s < count; ++s) {
-        if (InNetwork(network, s))
+        if (network.fromManhole[s] != None)
             waiting[s] = network.entering[network.fromManhole[s]].size();
         if (waiting[s] == 0)
             ready.push(s);
@@ -245,7 +247,7 @@ std::vector<std::size_t> DesignOrder(const Network &network, std::size_t count)
         const std::size_t s = ready.top();
         ready.pop();
         order.push_back(s);
-        if (!InNetwork(network, s))
+        if (network.toManhole[s] == None)
             continue;
         for (std::size_t below : network.leaving[network.toManhole[s]])
             if (--waiting[below] == 0)
@@ -270,7 +272,9 @@ void RefuseLoops(std::span<const SewerSegment> segments, const Network &network,
         marks[start] = Mark::OnPath;
         while (!path.empty()) {
             auto &[s, next] = path.back();
-            const std::vector<std::size_t> &below = network.leaving[network.toManhole[s]];
+            static const std::vector<std::size_t> nothing;
+            const std::vector<std::size_t> &below =
+                network.toManhole[s] == None ? nothing : network.leaving[network.toManhole[s]];
             if (next == below.size()) {
                 marks[s] = Mark::Done;
                 path.pop_back();

@@ -310,6 +310,18 @@ TEST(SewerRule, RefusalsStopTheSegmentsBelow)
                                        "坡度 7.0‰ 时输水能力只有 174.2 升/秒。");
 }
 
+TEST(SewerRule, ARowNamingOnlyItsEndStillStopsTheSegmentBelow)
+{
+    auto segments = Network({
+        {"H", "", "B", "10", 0.1, 0.5, "6", "5.9"},
+        {"B-C", "B", "C", "10", 0.1, 0.5, "5.9", "5.8"},
+    });
+    segments[0].problem = "起点：为空。";
+    const SewerDesign design = DesignSewers(segments, Tianhe());
+    EXPECT_EQ(design.rows[0].problem, "起点：为空。");
+    EXPECT_EQ(design.rows[1].problem, "未设计：上游管段 H（第 2 行）未能设计。");
+}
+
 TEST(SewerRule, NetworksThatAreNotForestsAreRefusedRowByRow)
 {
     const auto segments = Network({
