@@ -19,6 +19,7 @@ void BindTable(pybind11::module_ &module);
 void BindStorm(pybind11::module_ &module);
 void BindFlow(pybind11::module_ &module);
 void BindPeriod(pybind11::module_ &module);
+void BindSewer(pybind11::module_ &module);
 
 // The value, or a ValueError carrying the library's sentence.
 template <class T> T Take(design::Outcome<T> outcome)

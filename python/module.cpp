@@ -61,6 +61,7 @@ PYBIND11_MODULE(_tavrelon, module)
     tavrelon::python::BindStorm(module);
     tavrelon::python::BindFlow(module);
     tavrelon::python::BindPeriod(module);
+    tavrelon::python::BindSewer(module);
     // For the tests: the element loops with one thread or several.
     module.def("_set_max_threads", &tavrelon::python::SetMaxThreads);
     module.def("_max_threads", &tavrelon::python::MaxThreads);

@@ -1,7 +1,7 @@
 # Types of the tavrelon module for editors and type checkers. Units: q in
 # 升/秒·公顷 (L/(s·ha)), P in years, t and durations in minutes, depths in
 # mm, storm intensities in mm/h, areas in hectares, flows in L/s.
-from typing import Literal, Sequence, TypedDict, Union, overload
+from typing import Literal, Mapping, Sequence, TypedDict, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -228,3 +228,21 @@ def event(
     extrapolate: bool = ...,
 ) -> Event:
     """Depths in mm per step, times as datetime64 or text; NaN is a missing reading."""
+
+def design_pipes(
+    segments: Union[pandas.DataFrame, Mapping[str, Sequence[object]]],
+    district: str | None = ...,
+    *,
+    period: float,
+    t1: float = ...,
+    n: float = ...,
+    vmin: float = ...,
+    vmax: float = ...,
+    cover: float = ...,
+    dmin: float = ...,
+    imin: float = ...,
+    diameters: Sequence[float] | None = ...,
+    errors: Literal["raise", "keep"] = ...,
+) -> pandas.DataFrame:
+    """The storm sewer design table: the input's columns, then the computed
+    ones as numbers (m, ha, min, L/s, mm, ‰), unrounded; 方法, 说明, 错误 text."""
