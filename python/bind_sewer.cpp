@@ -8,9 +8,13 @@
 #include "sewer_reader.h"
 #include "sewer_writers.h"
 
+#include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <charconv>
 #include <cmath>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -81,8 +85,50 @@ std::vector<double> Numbers(const design::SewerRow &row)
             Missing}; // 错误
 }
 
-py::dict DesignPipes(const std::vector<std::string> &header,
-                     const std::vector<std::vector<std::string>> &rows,
+// A float column's cells as a CSV would hold them: the shortest decimals
+// that read back as the same double, never an exponent (12.35 stays 12.35
+// for the rule's exact ground slope); NaN, pandas' empty cell, as "".
+void FloatCells(const py::array_t<double, py::array::forcecast> &column,
+                std::vector<std::vector<std::string>> &rows)
+{
+    const auto values = column.unchecked<1>();
+    std::array<char, 400> buffer;
+    for (py::ssize_t r = 0; r < values.shape(0); ++r) {
+        const double value = values(r);
+        if (std::isnan(value)) {
+            rows[r].emplace_back();
+            continue;
+        }
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::fixed)
+                             .ptr;
+        rows[r].emplace_back(buffer.data(), end);
+    }
+}
+
+// The rows' texts from the frame's columns: float arrays, int64 arrays, or
+// lists of texts the Python side made.
+std::vector<std::vector<std::string>> RowsOf(const py::list &columns, std::size_t count)
+{
+    std::vector<std::vector<std::string>> rows(count);
+    for (const py::handle column : columns) {
+        if (py::isinstance<py::array_t<double>>(column)) {
+            FloatCells(column.cast<py::array_t<double, py::array::forcecast>>(), rows);
+        } else if (py::isinstance<py::array_t<std::int64_t>>(column)) {
+            const auto values = column.cast<py::array_t<std::int64_t>>().unchecked<1>();
+            for (py::ssize_t r = 0; r < values.shape(0); ++r)
+                rows[r].push_back(std::to_string(values(r)));
+        } else {
+            std::size_t r = 0;
+            for (const py::handle cell : column)
+                rows[r++].push_back(cell.cast<std::string>());
+        }
+    }
+    return rows;
+}
+
+py::dict DesignPipes(const std::vector<std::string> &header, const py::list &columnCells,
+                     std::size_t count,
                      const std::optional<std::string> &district, double period, double t1,
                      double n, double vmin, double vmax, double cover, double dmin, double imin,
                      const std::optional<std::vector<double>> &diameters)
@@ -112,7 +158,8 @@ py::dict DesignPipes(const std::vector<std::string> &header,
     if (!table.settings.district && !columns[batch::SewerColumn::District])
         throw py::value_error("district=：管段表没有“地区”列，要用 district= 给出地区。");
     table.header = header;
-    table.rows = rows;
+    table.rows = RowsOf(columnCells, count);
+    const auto &rows = table.rows;
     table.segments.reserve(rows.size());
     std::vector<std::string_view> fields;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -145,7 +192,8 @@ py::dict DesignPipes(const std::vector<std::string> &header,
 
 void BindSewer(py::module_ &module)
 {
-    module.def("_design_pipes", &DesignPipes, "header"_a, "rows"_a, "district"_a, "period"_a,
+    module.def("_design_pipes", &DesignPipes, "header"_a, "columns"_a, "count"_a, "district"_a,
+               "period"_a,
                "t1"_a, "n"_a, "vmin"_a, "vmax"_a, "cover"_a, "dmin"_a, "imin"_a, "diameters"_a);
 }
 

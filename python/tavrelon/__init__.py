@@ -111,8 +111,17 @@ def design_pipes(segments, district=None, *, period, t1=10.0, n=0.013, vmin=0.75
         raise ValueError(f"errors=：应为 \"raise\" 或 \"keep\"，{errors!r} 不是。")
     frame = segments if isinstance(segments, pandas.DataFrame) else pandas.DataFrame(segments)
     header = [str(column) for column in frame.columns]
-    rows = [[_cell_text(value) for value in row] for row in frame.itertuples(index=False)]
-    result = _design_pipes(header, rows, district, float(period), float(t1), float(n),
+    # Numbers go over as arrays, written as text in the library's module;
+    # anything else as the texts a CSV would hold.
+    columns = []
+    for _, series in frame.items():
+        if series.dtype.kind == "f":
+            columns.append(series.to_numpy(dtype="float64"))
+        elif series.dtype.kind in "iu":
+            columns.append(series.to_numpy(dtype="int64"))
+        else:
+            columns.append([v if isinstance(v, str) else _cell_text(v) for v in series.tolist()])
+    result = _design_pipes(header, columns, len(frame), district, float(period), float(t1), float(n),
                            float(vmin), float(vmax), float(cover), float(dmin), float(imin),
                            None if diameters is None else [float(d) for d in diameters])
     if errors == "raise":
