@@ -2,6 +2,7 @@
 
 #include "event_chart.h"
 #include "idf_chart.h"
+#include "profile_chart.h"
 #include "storm_chart.h"
 #include "style.h"
 
@@ -191,6 +192,8 @@ design::Outcome<std::string> Render(const writers::Artifact &artifact, writers::
         return RenderChart(StormChart(storm->storm), format, pixels);
     if (const auto *event = std::get_if<writers::EventArtifact>(&artifact))
         return RenderEvent(event->event, format, pixels);
+    if (const auto *profile = std::get_if<writers::ProfileArtifact>(&artifact))
+        return RenderProfile(profile->profile, format, pixels);
     return writers::NotWrittenAs(artifact, format);
 }
 
