@@ -192,6 +192,11 @@ design::Outcome<std::string> Render(const writers::Artifact &artifact, writers::
         return RenderChart(StormChart(storm->storm), format, pixels);
     if (const auto *event = std::get_if<writers::EventArtifact>(&artifact))
         return RenderEvent(event->event, format, pixels);
+    if (const auto *sewer = std::get_if<writers::SewerArtifact>(&artifact)) {
+        if (format == writers::Format::Pdf)
+            return RenderSewerPdf(sewer->table, sewer->profile);
+        return writers::NotWrittenAs(artifact, format);
+    }
     if (const auto *profile = std::get_if<writers::ProfileArtifact>(&artifact))
         return RenderProfile(profile->profile, format, pixels);
     return writers::NotWrittenAs(artifact, format);

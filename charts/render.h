@@ -40,6 +40,13 @@ design::Outcome<std::string> RenderPicture(const Painting &paint, const QString 
 // head naming the district and the table, over "第 n 页，共 N 页".
 design::Outcome<std::string> RenderTablePdf(std::span<const design::Table> tables, bool logAxes);
 
+// A4 landscape: the 雨水管渠水力计算表 with its settings, its rows over as
+// many pages as they need, the header on each, every page under a running
+// head and over "第 n 页，共 N 页"; then the profile on a page of its own
+// when one is given.
+design::Outcome<std::string> RenderSewerPdf(const design::SewerTable &table,
+                                            const design::SewerProfile *profile);
+
 // Text needs a QGuiApplication. Makes one on the offscreen platform when
 // there is none, so no display is needed, and installs the substitutes for
 // 微软雅黑 either way. The render functions call it themselves.

@@ -1,12 +1,11 @@
 #include "idf_chart.h"
+#include "pdf_pages.h"
 #include "render.h"
 #include "style.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringList>
@@ -19,22 +18,19 @@
 namespace tavrelon::charts {
 namespace {
 
-// At 72 dpi one device unit is one point, and font pixel sizes are points.
-constexpr int PointsPerInch = 72;
-constexpr double MarginMillimetres = 15;
+using pdf::RuleInk;
+using pdf::SectionGap;
+
 constexpr double TitleSize = 13;
 constexpr double SourceSize = 8;
 constexpr double NoteSize = 7.5;
-constexpr double RunningSize = 8; // the running head and the page number
 constexpr double LargestCellSize = 10;
 constexpr double LegibleCellSize = 8; // below this a table turns to landscape
 constexpr double SmallestCellSize = 5; // for more columns than even landscape holds at 8 pt
 constexpr double RowHeightPerSize = 1.45;
 constexpr double CellPadding = 3;
-constexpr double SectionGap = 8;
 constexpr int RowsPerBand = 5; // shaded in alternate bands of five minutes
 constexpr QRgb BandShade = 0xfff0f0f0;
-constexpr QRgb RuleInk = style::Ink;
 
 // The curves are drawn at this size in chart pixels and scaled to the page
 // width, so their lettering matches the pictures.
@@ -45,10 +41,9 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// At 72 dpi points are device units.
 QFont PdfFont(double size, bool bold = false)
 {
-    return style::PointFont(size, bold);
+    return pdf::Font(size, bold);
 }
 
 // The shortest text that reads back as the same duration: "5", "2.5".
@@ -104,76 +99,45 @@ TableLayout LayOutTable(const design::Table &table, double pageWidth, QPaintDevi
 }
 
 // Paints the tables' pages, each under a running head that names its
-// district and table and over its page number; y is where the next thing
-// goes on the current page.
+// district and table and over its page number.
 class TablePages {
 public:
     TablePages(QPdfWriter &writer, QPainter &painter, int totalPages)
-        : writer_(writer), painter_(painter), total_(totalPages),
-          paper_(QRectF(QPointF(0, 0), writer.pageLayout().paintRectPoints().size()))
+        : pages_(writer, painter, totalPages), painter_(painter)
     {
-        const double running = QFontMetricsF(PdfFont(RunningSize), &writer_).height();
-        page_ = paper_.adjusted(0, running + SectionGap, 0, -(running + SectionGap));
     }
 
-    int pages() const { return number_; }
+    int pages() const { return pages_.pages(); }
 
     void write(const design::Table &table, bool logAxes)
     {
         table_ = &table;
         newPage();
-        writeParagraph(Text(design::TableTitle(table)), PdfFont(TitleSize, true));
-        writeParagraph(Text(design::TableSource(table)), PdfFont(SourceSize));
-        writeRows(table, LayOutTable(table, page_.width(), &writer_));
+        pages_.paragraph(Text(design::TableTitle(table)), PdfFont(TitleSize, true));
+        pages_.paragraph(Text(design::TableSource(table)), PdfFont(SourceSize));
+        writeRows(table, LayOutTable(table, page().width(), &pages_.writer()));
         newPage();
         writeCurves(table, logAxes);
     }
 
 private:
+    const QRectF &page() const { return pages_.page(); }
+
     void newPage()
     {
-        if (number_ > 0)
-            writer_.newPage();
-        ++number_;
-        y_ = page_.top();
-        const QFont font = PdfFont(RunningSize);
-        const double height = QFontMetricsF(font, &writer_).height();
-        painter_.setFont(font);
-        painter_.setPen(QColor::fromRgb(RuleInk));
-        painter_.drawText(QRectF(paper_.left(), paper_.top(), paper_.width(), height),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          Text(table_->district->name) + QStringLiteral("　") +
-                              Text(design::TableTitle(*table_)));
-        painter_.setPen(QPen(QColor::fromRgb(RuleInk), 0.5));
-        painter_.drawLine(QPointF(paper_.left(), paper_.top() + height + SectionGap / 2),
-                          QPointF(paper_.right(), paper_.top() + height + SectionGap / 2));
-        const QString number = QStringLiteral("第 %1 页，共 %2 页")
-                                   .arg(number_)
-                                   .arg(total_ > 0 ? QString::number(total_) : QStringLiteral("?"));
-        painter_.drawText(QRectF(paper_.left(), paper_.bottom() - height, paper_.width(), height),
-                          Qt::AlignCenter, number);
+        pages_.newPage(Text(table_->district->name) + QStringLiteral("　") +
+                       Text(design::TableTitle(*table_)));
     }
 
-    void writeParagraph(const QString &text, const QFont &font)
-    {
-        const QRectF room(page_.left(), y_, page_.width(), page_.bottom() - y_);
-        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-        painter_.setFont(font);
-        painter_.setPen(QColor::fromRgb(RuleInk));
-        QRectF used;
-        painter_.drawText(room, flags, text, &used);
-        y_ += used.height() + SectionGap;
-    }
-
-    double notesHeight(const TableLayout &layout) const
+    double notesHeight(const TableLayout &layout)
     {
         if (layout.notes.empty())
             return 0;
-        const QFontMetricsF metrics(PdfFont(NoteSize), &writer_);
+        const QFontMetricsF metrics(PdfFont(NoteSize), &pages_.writer());
         double height = SectionGap;
         for (const QString &note : layout.notes)
             height += metrics
-                          .boundingRect(QRectF(0, 0, page_.width(), page_.height()),
+                          .boundingRect(QRectF(0, 0, page().width(), page().height()),
                                         Qt::TextWordWrap, note)
                           .height();
         return height;
@@ -182,50 +146,54 @@ private:
     void writeRows(const design::Table &table, const TableLayout &layout)
     {
         const double notes = notesHeight(layout);
+        double &y = pages_.y();
         std::size_t row = 0;
         while (row < table.durations.size()) {
-            const double room = page_.bottom() - notes - y_ - layout.rowHeight;
+            const double room = page().bottom() - notes - y - layout.rowHeight;
             const auto fitting = static_cast<std::size_t>(std::max(1.0, room / layout.rowHeight));
             const std::size_t end = std::min(table.durations.size(), row + fitting);
             writeHeader(layout);
             for (; row < end; ++row)
                 writeRow(table, layout, row);
             painter_.setPen(QPen(QColor::fromRgb(RuleInk), 0.8));
-            painter_.drawLine(QPointF(page_.left(), y_), QPointF(page_.right(), y_));
+            painter_.drawLine(QPointF(page().left(), y), QPointF(page().right(), y));
             writeNotes(layout);
             if (row < table.durations.size())
                 newPage();
         }
     }
 
-    QRectF cellBox(const TableLayout &layout, std::size_t column) const
+    QRectF cellBox(const TableLayout &layout, std::size_t column)
     {
+        const double y = pages_.y();
         if (column == 0)
-            return QRectF(page_.left() + CellPadding, y_, layout.durationWidth - 2 * CellPadding,
+            return QRectF(page().left() + CellPadding, y, layout.durationWidth - 2 * CellPadding,
                           layout.rowHeight);
-        const double left = page_.left() + layout.durationWidth +
+        const double left = page().left() + layout.durationWidth +
                             static_cast<double>(column - 1) * layout.columnWidth;
-        return QRectF(left + CellPadding, y_, layout.columnWidth - 2 * CellPadding,
+        return QRectF(left + CellPadding, y, layout.columnWidth - 2 * CellPadding,
                       layout.rowHeight);
     }
 
     void writeHeader(const TableLayout &layout)
     {
+        double &y = pages_.y();
         painter_.setPen(QPen(QColor::fromRgb(RuleInk), 0.8));
-        painter_.drawLine(QPointF(page_.left(), y_), QPointF(page_.right(), y_));
+        painter_.drawLine(QPointF(page().left(), y), QPointF(page().right(), y));
         painter_.setFont(layout.bold);
         for (std::size_t column = 0; column < layout.header.size(); ++column)
             painter_.drawText(cellBox(layout, column), Qt::AlignRight | Qt::AlignVCenter,
                               layout.header[column]);
-        y_ += layout.rowHeight;
+        y += layout.rowHeight;
         painter_.setPen(QPen(QColor::fromRgb(RuleInk), 0.5));
-        painter_.drawLine(QPointF(page_.left(), y_), QPointF(page_.right(), y_));
+        painter_.drawLine(QPointF(page().left(), y), QPointF(page().right(), y));
     }
 
     void writeRow(const design::Table &table, const TableLayout &layout, std::size_t row)
     {
+        double &y = pages_.y();
         if ((row / RowsPerBand) % 2 == 1)
-            painter_.fillRect(QRectF(page_.left(), y_, page_.width(), layout.rowHeight),
+            painter_.fillRect(QRectF(page().left(), y, page().width(), layout.rowHeight),
                               QColor::fromRgb(BandShade));
         painter_.setFont(layout.body);
         painter_.setPen(QColor::fromRgb(RuleInk));
@@ -234,53 +202,36 @@ private:
         for (std::size_t column = 0; column < table.columns.size(); ++column)
             painter_.drawText(cellBox(layout, column + 1), flags,
                               Text(table.cell(row, column).text));
-        y_ += layout.rowHeight;
+        y += layout.rowHeight;
     }
 
     void writeNotes(const TableLayout &layout)
     {
         if (layout.notes.empty())
             return;
-        y_ += SectionGap / 2;
+        pages_.y() += SectionGap / 2;
         for (const QString &note : layout.notes)
-            writeParagraph(note, PdfFont(NoteSize));
+            pages_.paragraph(note, PdfFont(NoteSize));
     }
 
     void writeCurves(const design::Table &table, bool logAxes)
     {
-        const double scale =
-            std::min(page_.width() / ChartCanvas.width(), page_.height() / ChartCanvas.height());
-        painter_.save();
-        painter_.translate(page_.left() + (page_.width() - ChartCanvas.width() * scale) / 2,
-                           page_.top());
-        painter_.scale(scale, scale);
-        DrawChart(painter_, QRectF(QPointF(0, 0), ChartCanvas), IdfChart(table, logAxes));
-        painter_.restore();
+        const Chart curves = IdfChart(table, logAxes);
+        pages_.picture(
+            [&curves](QPainter &painter, const QRectF &area) { DrawChart(painter, area, curves); },
+            ChartCanvas);
     }
 
-    QPdfWriter &writer_;
+    pdf::Pages pages_;
     QPainter &painter_;
-    int total_;    // 0 while counting
-    QRectF paper_; // inside the margins
-    QRectF page_;  // between the running head and the page number
     const design::Table *table_ = nullptr;
-    int number_ = 0;
-    double y_ = 0;
 };
-
-QPageLayout A4(QPageLayout::Orientation orientation)
-{
-    return QPageLayout(
-        QPageSize(QPageSize::A4), orientation,
-        QMarginsF(MarginMillimetres, MarginMillimetres, MarginMillimetres, MarginMillimetres),
-        QPageLayout::Millimeter);
-}
 
 // Landscape when some table's columns would need type below LegibleCellSize
 // across a portrait page.
 QPageLayout::Orientation OrientationFor(std::span<const design::Table> tables, QPaintDevice *device)
 {
-    const double width = A4(QPageLayout::Portrait).paintRectPoints().width();
+    const double width = pdf::A4(QPageLayout::Portrait).paintRectPoints().width();
     for (const design::Table &table : tables) {
         if (LayOutTable(table, width, device).size < LegibleCellSize)
             return QPageLayout::Landscape;
@@ -307,10 +258,7 @@ design::Outcome<int> PaintDocument(QIODevice &out, std::span<const design::Table
                                    bool logAxes, int totalPages)
 {
     QPdfWriter writer(&out);
-    writer.setResolution(PointsPerInch);
-    writer.setCreator(QStringLiteral("Tavrelon"));
-    writer.setTitle(DocumentTitle(tables));
-    writer.setPageLayout(A4(OrientationFor(tables, &writer)));
+    pdf::SetUp(writer, DocumentTitle(tables), pdf::A4(OrientationFor(tables, &writer)));
     QPainter painter;
     if (!painter.begin(&writer))
         return design::Failure{"无法生成 PDF：绘图设备打不开。"};
@@ -327,19 +275,9 @@ design::Outcome<std::string> RenderTablePdf(std::span<const design::Table> table
 {
     if (tables.empty())
         return design::Failure{"没有可写入 PDF 的计算表。"};
-    EnsureGuiApplication();
-    // Once to count the pages, once to number them.
-    QBuffer scratch;
-    scratch.open(QIODevice::WriteOnly);
-    const auto pages = PaintDocument(scratch, tables, logAxes, 0);
-    if (!pages)
-        return pages.failure();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const auto written = PaintDocument(buffer, tables, logAxes, *pages);
-    if (!written)
-        return written.failure();
-    return std::string(buffer.data().constData(), static_cast<std::size_t>(buffer.size()));
+    return pdf::NumberedPdf([&](QIODevice &out, int totalPages) {
+        return PaintDocument(out, tables, logAxes, totalPages);
+    });
 }
 
 } // namespace tavrelon::charts

@@ -110,6 +110,62 @@ def svg_title(network):
     return root.find("{http://www.w3.org/2000/svg}title").text
 
 
+class Pdf(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def check(self, network, table_pages):
+        rows = network.rows()
+        header, body = rows[0], rows[1:]
+        at = {name: header.index(name) for name in ("管段", "管径D（毫米）", "坡度i（‰）", "错误")}
+        path = network.write("table.pdf")
+        pages, count = pdf_pages(path)
+        self.assertEqual(len(pages), count)
+        self.assertEqual(count, table_pages + 1)  # the profile's page last
+        drawn, _ = pdf_pages(path, "-raw")
+        for n, page in enumerate(drawn, 1):
+            head, number = page.splitlines()[:2]
+            self.assertEqual(head.split(), ["天河区", "雨水管渠水力计算表", "设计重现期", "P", "=", "3", "年"])
+            self.assertEqual(number, f"第 {n} 页，共 {count} 页")
+            self.assertEqual(len(re.findall("第 \\d+ 页，共", page)), 1)
+        tables, profile = pages[:-1], pages[-1]
+        # Every column's heading, each drawn whole (its name, then its unit).
+        headings = "".join("".join(drawn[:-1]).split())
+        for name in header:
+            if name not in ("管段", "说明", "错误"):
+                self.assertTrue(name in headings, name)
+        for page in tables:  # every page of the table has both parts' headers
+            flat = "".join(page.split())
+            self.assertIn("管段与汇流", flat)
+            self.assertIn("管径、坡度与高程", flat)
+        lines = [line.split() for page in tables for line in page.splitlines()]
+        for row in body:
+            segment = row[at["管段"]]
+            # Its rows in both parts; not its line in the list of notes.
+            starting = [words for words in lines if words and words[0] == segment and
+                        not re.match("说明|错误|表头以外", words[1] if len(words) > 1 else "")]
+            self.assertEqual(len(starting), 2, segment)  # once in each part
+            if row[at["管径D（毫米）"]]:
+                self.assertIn([segment, row[at["管径D（毫米）"]], row[at["坡度i（‰）"]]],
+                              [words[:3] for words in starting], segment)
+            else:  # refused: its sentence in the list after the table
+                whole = "".join("".join(tables).split())
+                self.assertIn("".join(row[at["错误"]].split()), whole)
+        self.assertIn("".join(svg_title(network).split()), "".join(profile.split()))
+        return tables
+
+    def test_table_pages_carry_every_segment_and_count_themselves(self):
+        docs, refused = networks(self.folder.name)
+        self.check(docs, 1)
+        self.check(refused, 1)
+
+    def test_a_long_table_repeats_its_header_on_each_page(self):
+        tables = self.check(Network(self.folder.name, "chain", chain(90), 0), 9)
+        self.assertIn("P1-P2", tables[0])
+        self.assertIn("P90-P91", tables[-1])
+
+
 SVG = "{http://www.w3.org/2000/svg}"
 
 
