@@ -1,10 +1,12 @@
 #include "xlsx_writer.h"
 
 #include "numeric_text.h"
+#include "sewer_writers.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -261,6 +263,33 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
     AddChart(workbook, table, name, logAxes);
 }
 
+// The computed columns' number formats, as SewerRowTexts rounds them; ""
+// for a text. ΣF, ΣψF and D show as few decimals as they have, as General
+// does.
+constexpr std::array<const char *, design::SewerColumns.size()> SewerFormats = {
+    "General", "General", "0.000", "0.00",  "0.00",  "0.000", "",      "0.000",
+    "General", "0.0",     "0.00",  "0.0",   "0.00",  "0.000", "0.000", "0.000",
+    "0.000",   "0.000",   "0.000", "0.000", "",      "",
+};
+constexpr std::size_t SewerNotesColumn = 20;
+constexpr std::size_t SewerErrorColumn = 21;
+constexpr std::string_view SewerTitle = "雨水管渠水力计算表";
+
+bool SewerTextsAreUtf8(const design::SewerTable &table)
+{
+    for (const std::string &heading : table.header)
+        if (!IsValidUtf8(heading))
+            return false;
+    for (const auto &row : table.rows)
+        for (const std::string &field : row)
+            if (!IsValidUtf8(field))
+                return false;
+    for (const auto &segment : table.segments)
+        if (!IsValidUtf8(segment.where))
+            return false;
+    return true;
+}
+
 } // namespace
 
 design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, bool logAxes,
@@ -325,8 +354,96 @@ design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::
     return Close(workbook);
 }
 
+design::Outcome<bool> WriteSewerXlsx(const design::SewerTable &table, const std::string &path)
+{
+    if (!SewerTextsAreUtf8(table))
+        return design::Failure{"管段表的文字不是有效的 UTF-8，无法写入 XLSX。"};
+    lxw_workbook *workbook = workbook_new(path.c_str());
+    if (!workbook)
+        return design::Failure{"无法创建 XLSX 文件。"};
+    const CellFormats formats = AddFormats(workbook);
+    format_set_text_wrap(formats.header);
+    format_set_align(formats.header, LXW_ALIGN_VERTICAL_CENTER);
+    std::array<lxw_format *, design::SewerColumns.size()> numbers{};
+    for (std::size_t c = 0; c < numbers.size(); ++c) {
+        if (*SewerFormats[c] == '\0')
+            continue;
+        numbers[c] = workbook_add_format(workbook);
+        format_set_num_format(numbers[c], SewerFormats[c]);
+    }
+    // What the user typed stays text, even where it is a number: "12.00"
+    // keeps its zeros, and Excel does not reinterpret it.
+    lxw_format *typed = workbook_add_format(workbook);
+    format_set_num_format(typed, "@");
+
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, std::string(SewerTitle).c_str());
+    lxw_row_t row = TitleRow;
+    worksheet_write_string(sheet, row++, 0, std::string(SewerTitle).c_str(), formats.title);
+    for (const std::string &line : design::SewerSettingsLines(table.settings))
+        worksheet_write_string(sheet, row++, 0, line.c_str(), nullptr);
+    const lxw_row_t headerRow = ++row;
+    const auto own = static_cast<lxw_col_t>(table.header.size());
+    const auto computed = static_cast<lxw_col_t>(design::SewerColumns.size());
+    for (lxw_col_t c = 0; c < own; ++c)
+        worksheet_write_string(sheet, headerRow, c, table.header[c].c_str(), formats.header);
+    for (lxw_col_t c = 0; c < computed; ++c)
+        worksheet_write_string(sheet, headerRow, own + c,
+                               std::string(design::SewerColumns[c]).c_str(), formats.header);
+    lxw_col_t lastColumn = own + computed - 1;
+    row = headerRow + 1;
+    for (std::size_t r = 0; r < table.rows.size(); ++r, ++row) {
+        const std::vector<std::string> &fields = table.rows[r];
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            // Fields past the header's width come after 错误, as in the CSV.
+            const auto column =
+                static_cast<lxw_col_t>(c < table.header.size() ? c : c + computed);
+            if (!fields[c].empty())
+                worksheet_write_string(sheet, row, column, fields[c].c_str(), typed);
+            lastColumn = std::max(lastColumn, column);
+        }
+        auto texts = design::SewerRowTexts(table.design.rows[r]);
+        texts[SewerErrorColumn] = SewerRowError(table, r);
+        for (std::size_t c = 0; c < texts.size(); ++c) {
+            const auto column = static_cast<lxw_col_t>(own + c);
+            if (texts[c].empty())
+                continue;
+            const auto value = numbers[c] ? ParseWholeNumber(texts[c]) : std::nullopt;
+            if (value)
+                worksheet_write_number(sheet, row, column, *value, numbers[c]);
+            else
+                worksheet_write_string(sheet, row, column, texts[c].c_str(), nullptr);
+        }
+    }
+    const lxw_row_t lastRow = row + 1;
+    worksheet_write_string(sheet, lastRow, 0, design::SewerSummary(table).c_str(), nullptr);
+
+    worksheet_set_row(sheet, headerRow, 48, nullptr);
+    if (own > 0)
+        worksheet_set_column(sheet, 0, own - 1, 10, nullptr);
+    worksheet_set_column(sheet, own, own + computed - 1, 11, nullptr);
+    worksheet_set_column(sheet, own + 6, own + 6, 15, nullptr); // 方法
+    worksheet_set_column(sheet, own + SewerNotesColumn, own + SewerErrorColumn, 40, nullptr);
+    // The rows above the table and its header stay in view, and 管段 with
+    // them in the usual layout where it comes first.
+    worksheet_freeze_panes(sheet, headerRow + 1, 1);
+
+    worksheet_set_landscape(sheet);
+    worksheet_set_paper(sheet, PaperA4);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    worksheet_repeat_rows(sheet, headerRow, headerRow);
+    std::string header = "&C" + PrintedText(SewerTitle);
+    if (table.settings.district != nullptr)
+        header = "&L" + PrintedText(table.settings.district->name) + header;
+    worksheet_set_header(sheet, header.c_str());
+    worksheet_set_footer(sheet, ("&C" + std::string(PageNumbers)).c_str());
+    worksheet_print_area(sheet, TitleRow, 0, lastRow, lastColumn);
+    return Close(workbook);
+}
+
 design::Outcome<bool> WriteXlsx(const Artifact &artifact, const std::string &path)
 {
+    if (const auto *sewer = std::get_if<SewerArtifact>(&artifact))
+        return WriteSewerXlsx(sewer->table, path);
     if (const auto *tables = std::get_if<TablesArtifact>(&artifact))
         return WriteTablesXlsx(tables->tables, tables->logAxes, path);
     if (const auto *event = std::get_if<EventArtifact>(&artifact))

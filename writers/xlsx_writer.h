@@ -4,6 +4,7 @@
 
 #include "outcome.h"
 #include "rain_series.h"
+#include "sewer.h"
 #include "table.h"
 
 #include <span>
@@ -23,7 +24,12 @@ design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, boo
 // "~" values stay text), the record's summary and notes below.
 design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::string &path);
 
-// Either of the above for an artifact: the backend of Format::Xlsx.
+// The 雨水管渠水力计算表 on one sheet: its title and settings above it, the
+// input's own fields as the text typed, the computed values as numbers
+// formatted to the decimals of their texts, 方法, 说明 and 错误 as text.
+design::Outcome<bool> WriteSewerXlsx(const design::SewerTable &table, const std::string &path);
+
+// Any of the above for an artifact: the backend of Format::Xlsx.
 design::Outcome<bool> WriteXlsx(const Artifact &artifact, const std::string &path);
 
 } // namespace tavrelon::writers

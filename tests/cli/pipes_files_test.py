@@ -93,6 +93,78 @@ def shown(value, number_format):
     return f"{value:.{decimals}f}"
 
 
+class Workbook(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def sheet(self, network):
+        import openpyxl
+        book = openpyxl.load_workbook(network.write("table.xlsx"))
+        self.assertEqual(book.sheetnames, ["雨水管渠水力计算表"])
+        return book.worksheets[0]
+
+    @staticmethod
+    def header_row(sheet, header):
+        for row in range(1, sheet.max_row + 1):
+            if [sheet.cell(row, c + 1).value for c in range(len(header))] == header:
+                return row
+        raise AssertionError("no header row")
+
+    def test_every_cell_reads_as_the_csv_with_its_number_format(self):
+        for network in networks(self.folder.name):
+            with self.subTest(network=network.path):
+                rows = network.rows()
+                header, body = rows[0], rows[1:]
+                own = header.index("总汇水面积ΣF（公顷）")
+                sheet = self.sheet(network)
+                top = self.header_row(sheet, header)
+                refused = 0
+                for r, row in enumerate(body):
+                    for c, text in enumerate(row):
+                        cell = sheet.cell(top + 1 + r, c + 1)
+                        name = header[c] if c < len(header) else None
+                        where = f"row {r + 1} column {name or c + 1}"
+                        if text == "":
+                            self.assertIsNone(cell.value, where)
+                        elif name in FORMATS:
+                            self.assertIsInstance(cell.value, (int, float), where)
+                            self.assertEqual(cell.number_format, FORMATS[name], where)
+                            self.assertEqual(shown(cell.value, cell.number_format), text, where)
+                        else:  # what the user typed, and the texts, as text
+                            self.assertEqual(cell.value, text, where)
+                            if c < own:
+                                self.assertEqual(cell.number_format, "@", where)
+                    refused += row[header.index("错误")] != ""
+                    self.assertEqual(sheet.cell(top + 1 + r, len(row) + 1).value, None)
+                self.assertEqual(refused, 3 if network.code else 0)
+                self.assertIsNone(sheet.cell(top + 1 + len(body), 1).value)  # no row beyond
+
+    def test_title_settings_frozen_header_and_printing(self):
+        import openpyxl.utils
+        network = networks(self.folder.name)[0]
+        header = network.rows()[0]
+        markdown = [line for line in network.markdown_lines() if line.startswith("设计条件") or
+                    line.startswith("计算方法")]
+        sheet = self.sheet(network)
+        top = self.header_row(sheet, header)
+        self.assertEqual(sheet["A1"].value, "雨水管渠水力计算表")
+        self.assertEqual([sheet.cell(2 + k, 1).value for k in range(len(markdown))], markdown)
+        self.assertEqual(sheet.freeze_panes, f"B{top + 1}")  # the header and 管段 stay in view
+        setup = sheet.page_setup
+        self.assertEqual(setup.orientation, "landscape")
+        self.assertEqual(str(setup.paperSize), "9")  # A4
+        self.assertTrue(sheet.sheet_properties.pageSetUpPr.fitToPage)
+        self.assertIn(setup.fitToWidth, (None, 1))
+        self.assertEqual(setup.fitToHeight, 0)
+        self.assertEqual(sheet.print_title_rows, f"${top}:${top}")
+        last = openpyxl.utils.get_column_letter(sheet.max_column)
+        self.assertEqual(sheet.print_area, [f"$A$1:${last}${sheet.max_row}"])
+        self.assertEqual(sheet.oddHeader.center.text, "雨水管渠水力计算表")
+        self.assertEqual(sheet.oddHeader.left.text, "天河区")
+        self.assertEqual(sheet.oddFooter.center.text, "第 &P 页，共 &N 页")
+
+
 def pdf_pages(path, mode="-layout"):
     """The pages as pdftotext reads them: as laid out, or (-raw) in the order
     they were drawn, the running head and the page number first."""
