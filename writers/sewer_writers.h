@@ -17,11 +17,12 @@ std::string SewerCsv(const design::SewerTable &table);
 std::string SewerMarkdown(const design::SewerTable &table);
 
 // An EPA SWMM 5 input file of the designed network: junctions at their
-// inverts with their depth to the ground, free outfalls, circular conduits
-// joined crown to crown (as offsets), a constant local inflow at each
-// upstream manhole, flow units LPS, steady routing long enough to settle,
-// and coordinates laid out from the tree. Only for a network whose every
-// segment is designed; the caller checks.
+// inverts with their depth to the ground, free outfalls (one per conduit
+// ending there), circular conduits joined crown to crown (as offsets), a
+// constant local inflow at each upstream manhole, flow units LPS, steady
+// routing long enough to settle, and coordinates laid out from the tree.
+// Ids SWMM would misread are renamed, each in a comment line. Only for a
+// network whose every segment is designed; the caller checks.
 std::string SewerSwmm(const design::SewerTable &table);
 
 // Each row's 错误 text: its line, then the sentence; "" when designed.
