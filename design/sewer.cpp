@@ -115,6 +115,10 @@ constexpr std::array<SettingName, 10> SettingLabels = {{
 
 constexpr std::size_t None = static_cast<std::size_t>(-1);
 
+// How many segments a sentence names: a file whose every row leaves one
+// manhole must not make every row's sentence list them all.
+constexpr std::size_t NamedSegments = 5;
+
 struct Network {
     std::vector<std::size_t> fromManhole; // per segment; None when the row names none
     std::vector<std::size_t> toManhole;
@@ -189,8 +193,11 @@ void CheckRows(std::span<const SewerSegment> segments, const Network &network,
         if (leaving.size() < 2)
             continue;
         std::string list;
-        for (std::size_t s : leaving)
-            list += (list.empty() ? "" : "、") + segments[s].where + " " + segments[s].id;
+        for (std::size_t k = 0; k < std::min(leaving.size(), NamedSegments); ++k)
+            list += (list.empty() ? "" : "、") + segments[leaving[k]].where + " " +
+                    segments[leaving[k]].id;
+        if (leaving.size() > NamedSegments)
+            list += " 等";
         for (std::size_t s : leaving)
             Refuse(rows[s], "检查井 " + segments[s].from + " 有 " +
                                 std::to_string(leaving.size()) + " 条出流管段（" + list +
@@ -289,7 +296,13 @@ void RefuseLoops(std::span<const SewerSegment> segments, const Network &network,
                                           [d](const auto &step) { return step.first == d; });
                 std::string loop;
                 std::string lines;
+                const auto count = static_cast<std::size_t>(path.end() - first);
                 for (auto step = first; step != path.end(); ++step) {
+                    if (static_cast<std::size_t>(step - first) == NamedSegments) {
+                        loop += "…（共 " + std::to_string(count) + " 段）→ ";
+                        lines += " 等";
+                        break;
+                    }
                     loop += segments[step->first].id + " → ";
                     lines += (lines.empty() ? "" : "、") + segments[step->first].where;
                 }
@@ -352,6 +365,19 @@ PipeChoice ChoiceAt(double diameterMm, SlopeUnits groundUnits, const SewerSettin
     return {diameterMm, units, FullCapacity(diameterMm, units, settings.roughness)};
 }
 
+// A slope within 10⁻⁹ of a multiple of 0.0001 is that multiple; any other
+// goes the way round says; none beyond MaxSlopeUnits.
+template <class Round> SlopeUnits RoundedSlopeUnits(double slope, Round round)
+{
+    if (!(slope < MaxSlopeUnits * SlopeUnit))
+        return MaxSlopeUnits;
+    const double units = slope / SlopeUnit;
+    const double nearest = std::round(units);
+    if (std::fabs(slope - nearest * SlopeUnit) <= 1e-9)
+        return static_cast<SlopeUnits>(nearest);
+    return static_cast<SlopeUnits>(round(units));
+}
+
 } // namespace
 
 double Decimal::value() const
@@ -407,24 +433,12 @@ SlopeUnits GroundSlopeUnits(Decimal from, Decimal to, Decimal length)
 
 SlopeUnits SlopeUnitsUp(double slope)
 {
-    if (!(slope < MaxSlopeUnits * SlopeUnit))
-        return MaxSlopeUnits;
-    const double units = slope / SlopeUnit;
-    const double nearest = std::round(units);
-    if (std::fabs(slope - nearest * SlopeUnit) <= 1e-9)
-        return static_cast<SlopeUnits>(nearest);
-    return static_cast<SlopeUnits>(std::ceil(units));
+    return RoundedSlopeUnits(slope, [](double units) { return std::ceil(units); });
 }
 
 SlopeUnits SlopeUnitsDown(double slope)
 {
-    if (!(slope < MaxSlopeUnits * SlopeUnit))
-        return MaxSlopeUnits;
-    const double units = slope / SlopeUnit;
-    const double nearest = std::round(units);
-    if (std::fabs(slope - nearest * SlopeUnit) <= 1e-9)
-        return static_cast<SlopeUnits>(nearest);
-    return static_cast<SlopeUnits>(std::floor(units));
+    return RoundedSlopeUnits(slope, [](double units) { return std::floor(units); });
 }
 
 std::string_view SewerSettingLabel(SewerSetting setting)
@@ -833,6 +847,18 @@ Outcome<SewerProfile> BuildSewerProfile(const SewerTable &table, std::string_vie
     profile.title = "纵断面图：" + profile.stations.front().manhole + " → " +
                     profile.stations.back().manhole;
     return profile;
+}
+
+std::vector<std::string> SewerHeadManholes(const SewerTable &table)
+{
+    const Network network = ReadNetwork(table.segments);
+    const auto &rows = table.design.rows;
+    std::vector<std::string> heads;
+    for (std::size_t s = 0; s < table.segments.size() && s < rows.size(); ++s)
+        if (rows[s].state == SewerState::Designed &&
+            network.entering[network.fromManhole[s]].empty())
+            heads.push_back(table.segments[s].from);
+    return heads;
 }
 
 } // namespace tavrelon::design

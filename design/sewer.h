@@ -240,4 +240,9 @@ struct SewerProfile {
 Outcome<SewerProfile> BuildSewerProfile(const SewerTable &table, std::string_view from = {},
                                         std::string_view to = {});
 
+// The manholes a path starts from, in input order: the upstream manhole of
+// each designed segment that no row ends at. BuildSewerProfile(table, head)
+// is that head's path to its outfall.
+std::vector<std::string> SewerHeadManholes(const SewerTable &table);
+
 } // namespace tavrelon::design

@@ -354,6 +354,34 @@ TEST(SewerRule, NetworksThatAreNotForestsAreRefusedRowByRow)
     EXPECT_EQ(design.designed, 1u);
 }
 
+TEST(SewerRule, LongLoopsAndManyOutletsAreNamedInShort)
+{
+    // Eight segments round a loop, and seven leaving one manhole: each row's
+    // sentence names five, so a file of such rows cannot grow with its square.
+    std::vector<SewerSegment> segments;
+    for (int k = 0; k < 8; ++k) {
+        const std::string from = "M" + std::to_string(k), to = "M" + std::to_string((k + 1) % 8);
+        segments.push_back(Network({{"", "", "", "10", 0.1, 0.5, "5", "5"}})[0]);
+        segments.back().id = "L" + std::to_string(k);
+        segments.back().from = from;
+        segments.back().to = to;
+        segments.back().where = "第 " + std::to_string(k + 2) + " 行";
+    }
+    for (int k = 0; k < 7; ++k) {
+        segments.push_back(Network({{"", "O", "", "10", 0.1, 0.5, "5", "5"}})[0]);
+        segments.back().id = "O" + std::to_string(k);
+        segments.back().to = "P" + std::to_string(k);
+        segments.back().where = "第 " + std::to_string(k + 10) + " 行";
+    }
+    const SewerDesign design = DesignSewers(segments, Tianhe());
+    EXPECT_EQ(design.rows[3].problem,
+              "管段构成环路：L0 → L1 → L2 → L3 → L4 → …（共 8 段）→ L0（第 2 行、第 3 行、第 4 行、"
+              "第 5 行、第 6 行 等）；雨水无处排出，每个管段应流向出水口。");
+    EXPECT_EQ(design.rows[14].problem,
+              "检查井 O 有 7 条出流管段（第 10 行 O0、第 11 行 O1、第 12 行 O2、第 13 行 O3、"
+              "第 14 行 O4 等）；每个检查井只能有一条出流管段。");
+}
+
 TEST(SewerRule, SameLevelWrittenTwoWaysIsOneLevel)
 {
     const auto segments = Network({
