@@ -592,6 +592,15 @@ SewerDesign DesignSewers(std::span<const SewerSegment> segments, const SewerSett
             continue;
         }
         row.flowText = FormatThreeDecimals(row.flow);
+        // Where little area joins, the longer t lowers q enough that Q falls
+        // below what the pipes above carry in: the rule keeps its Q, and the
+        // row says so, for the designer to judge.
+        double incomingFlow = 0;
+        for (std::size_t u : incoming)
+            incomingFlow += rows[u].flow;
+        if (row.flow < incomingFlow)
+            row.notes.push_back("Q 小于上游管段 Q 之和 " + FormatThreeDecimals(incomingFlow) +
+                                " 升/秒");
 
         // Step 5: size and slope.
         const SlopeUnits ground =

@@ -93,10 +93,13 @@ def design(rows, district, period):
         gf, gt = float(r["ground_from"]), float(r["ground_to"])
         crown = min([gf - COVER, gt - COVER + fall] + [u["crown_to"] for u in incoming])
         invert = crown - d / 1000
-        notes = [f"检查井 {r['from']} 跌水 {u['invert_to'] - invert:.3f} 米（上游管段 {u['id']}）"
-                 for u in incoming if u["invert_to"] - invert > 0.5]
+        notes = []
+        if flow < sum(u["flow"] for u in incoming):
+            notes.append(f"Q 小于上游管段 Q 之和 {sum(u['flow'] for u in incoming):.3f} 升/秒")
+        notes += [f"检查井 {r['from']} 跌水 {u['invert_to'] - invert:.3f} 米（上游管段 {u['id']}）"
+                  for u in incoming if u["invert_to"] - invert > 0.5]
         done[i] = dict(id=r["segment"], sum_area=sum_area, sum_runoff=sum_runoff, upstream=upstream,
-                       t2=t2, d=d, crown_to=crown - fall, invert_to=invert - fall)
+                       t2=t2, d=d, crown_to=crown - fall, invert_to=invert - fall, flow=flow)
         mean = sum_runoff / sum_area if sum_area > 0 else 0
         done[i]["texts"] = {
             "总汇水面积ΣF（公顷）": trimmed(sum_area), "ΣψF（公顷）": trimmed(sum_runoff),
@@ -110,7 +113,6 @@ def design(rows, district, period):
             "起点埋深（米）": f"{gf - invert:.3f}", "终点埋深（米）": f"{gt - (invert - fall):.3f}",
             "说明": "；".join(notes), "错误": "",
         }
-        done[i]["flow"] = flow
     return [done[i] for i in range(len(rows))]
 
 

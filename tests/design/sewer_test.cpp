@@ -212,6 +212,21 @@ TEST(SewerRule, APipeNeverShrinksAndItsCrownMeetsTheOneAbove)
     EXPECT_EQ(design.rows[1].crownFrom, design.rows[0].crownTo);
 }
 
+TEST(SewerRule, AFlowBelowTheFlowsComingInIsNoted)
+{
+    // No area joins at Y3: t grows by the second pipe's t2, q falls, and
+    // Q = q × 1.3 drops below the 596.629 L/s that Y2-Y3 carries in.
+    const auto segments = Network({
+        {"Y1-Y2", "Y1", "Y2", "50", 1.20, 0.65, "12.35", "12.00"},
+        {"Y2-Y3", "Y2", "Y3", "60", 0.80, 0.65, "12.00", "11.82"},
+        {"Y3-Y4", "Y3", "Y4", "40", 0.00, 0.65, "11.82", "11.70"},
+    });
+    const SewerDesign design = DesignSewers(segments, Tianhe());
+    EXPECT_LT(design.rows[2].flow, design.rows[1].flow);
+    EXPECT_EQ(Text(design.rows[2], "说明"), "Q 小于上游管段 Q 之和 596.629 升/秒");
+    EXPECT_EQ(Text(design.rows[1], "说明"), "");
+}
+
 TEST(SewerRule, InputOrderDoesNotChangeTheTable)
 {
     const auto forward = Network({
