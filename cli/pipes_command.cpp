@@ -8,6 +8,7 @@
 #include "picture.h"
 #include "sewer_reader.h"
 #include "sewer_writers.h"
+#include "text_writers.h"
 
 #include <memory>
 #include <optional>
@@ -117,6 +118,24 @@ design::Outcome<design::SewerSettings> ReadSettings(const PipesOptions &options)
     return settings;
 }
 
+// The table's CSV a thousand rows at a time: a network of 10⁵ segments
+// need not be held twice, once designed and once as text.
+int StreamCsv(const std::string &outputPath, const design::SewerTable &table, bool bom)
+{
+    constexpr std::size_t RowsAtOnce = 1024;
+    StreamedOutput output(outputPath);
+    if (const int opened = output.open(); opened != Success)
+        return opened;
+    std::string piece = bom ? std::string(writers::Utf8Bom) : std::string();
+    for (std::size_t from = 0; from == 0 || from < table.rows.size(); from += RowsAtOnce) {
+        writers::AppendSewerCsv(table, from, from + RowsAtOnce, piece);
+        if (!output.write(piece))
+            return Fail(Failure, output.failureMessage());
+        piece.clear();
+    }
+    return output.commit();
+}
+
 int Run(const PipesOptions &options)
 {
     const bool profileAsked = options.profileOption->count() > 0;
@@ -193,9 +212,11 @@ int Run(const PipesOptions &options)
     }
     const int written =
         picture ? WriteArtifact(options.output, writers::ProfileArtifact{*profile}, *format, write)
-                : WriteArtifact(options.output,
-                                writers::SewerArtifact{table, profile ? &*profile : nullptr},
-                                *format, write);
+        : *format == writers::Format::Csv
+            ? StreamCsv(options.output, table, options.bom)
+            : WriteArtifact(options.output,
+                            writers::SewerArtifact{table, profile ? &*profile : nullptr}, *format,
+                            write);
     if (written != Success)
         return written;
     Complain("pipes：" + design::SewerSummary(table));

@@ -53,6 +53,45 @@ std::string SewerRowError(const design::SewerTable &table, std::size_t row)
     return table.segments[row].where + "：" + designed.problem;
 }
 
+namespace {
+
+void AppendCsvCell(std::string &out, std::size_t i, std::string_view text)
+{
+    if (i > 0)
+        out += ',';
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        out += text;
+    else
+        out += CsvField(text);
+}
+
+} // namespace
+
+void AppendSewerCsv(const design::SewerTable &table, std::size_t from, std::size_t to,
+                    std::string &out)
+{
+    if (from == 0) {
+        const auto header = HeaderCells(table);
+        for (std::size_t i = 0; i < header.size(); ++i)
+            AppendCsvCell(out, i, header[i]);
+        out += CsvLineEnd;
+    }
+    // Each row's cells as RowCells orders them, appended without a copy.
+    const std::size_t width = table.header.size();
+    for (std::size_t r = from; r < std::min(to, table.rows.size()); ++r) {
+        const std::vector<std::string> &own = table.rows[r];
+        for (std::size_t i = 0; i < width; ++i)
+            AppendCsvCell(out, i, i < own.size() ? std::string_view(own[i]) : std::string_view());
+        auto texts = design::SewerRowTexts(table.design.rows[r]);
+        texts.back() = SewerRowError(table, r);
+        for (const std::string &text : texts)
+            AppendCsvCell(out, 1, text);
+        for (std::size_t i = width; i < own.size(); ++i)
+            AppendCsvCell(out, 1, own[i]);
+        out += CsvLineEnd;
+    }
+}
+
 std::string SewerCsv(const design::SewerTable &table)
 {
     // Reserved once: a table of 10⁵ rows would otherwise be copied as it grows.
@@ -62,32 +101,7 @@ std::string SewerCsv(const design::SewerTable &table)
             bytes += field.size() + 1;
     std::string out;
     out.reserve(bytes + table.rows.size() * 200 + 1024);
-    const auto field = [&out](std::size_t i, std::string_view text) {
-        if (i > 0)
-            out += ',';
-        if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-            out += text;
-        else
-            out += CsvField(text);
-    };
-    const auto header = HeaderCells(table);
-    for (std::size_t i = 0; i < header.size(); ++i)
-        field(i, header[i]);
-    out += CsvLineEnd;
-    // Each row's cells as RowCells orders them, appended without a copy.
-    const std::size_t width = table.header.size();
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const std::vector<std::string> &own = table.rows[r];
-        for (std::size_t i = 0; i < width; ++i)
-            field(i, i < own.size() ? std::string_view(own[i]) : std::string_view());
-        auto texts = design::SewerRowTexts(table.design.rows[r]);
-        texts.back() = SewerRowError(table, r);
-        for (const std::string &text : texts)
-            field(1, text);
-        for (std::size_t i = width; i < own.size(); ++i)
-            field(1, own[i]);
-        out += CsvLineEnd;
-    }
+    AppendSewerCsv(table, 0, table.rows.size(), out);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "sewer.h"
 
+#include <cstddef>
 #include <string>
 
 // A designed storm sewer network as text files. Each takes the table as it
@@ -12,6 +13,11 @@ namespace tavrelon::writers {
 // has its line and sentence in 错误; fields beyond the header's width come
 // last, as batch keeps them. Nothing but the table; lines end in CRLF.
 std::string SewerCsv(const design::SewerTable &table);
+
+// The same CSV a piece at a time, for a front end that streams it: rows
+// [from, to) appended to out, the header first when from is 0.
+void AppendSewerCsv(const design::SewerTable &table, std::size_t from, std::size_t to,
+                    std::string &out);
 
 // A title, the settings and the rule's source, then the table.
 std::string SewerMarkdown(const design::SewerTable &table);
