@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -58,7 +59,18 @@ std::string AsciiNumber(std::string_view text)
 
 std::string Fixed(double x, int decimals)
 {
+    // to_chars where the standard library has it for doubles: the same
+    // correctly rounded digits as {fmt}, in about half the time, which
+    // counts at twenty texts a row.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    std::array<char, 400> buffer;
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
+                                            std::chars_format::fixed, decimals);
+    std::string text = error == std::errc() ? std::string(buffer.data(), end)
+                                            : fmt::format("{:.{}f}", x, decimals);
+#else
     std::string text = fmt::format("{:.{}f}", x, decimals);
+#endif
     // "-0.00" says a sign the value does not have at this precision.
     if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
         text.erase(0, 1);
@@ -119,11 +131,44 @@ constexpr std::size_t None = static_cast<std::size_t>(-1);
 // manhole must not make every row's sentence list them all.
 constexpr std::size_t NamedSegments = 5;
 
+// Segments by manhole as flat lists, like a build graph's edges: manhole
+// m's are list[start[m] .. start[m + 1]), in input order.
+struct SegmentsByManhole {
+    std::vector<std::size_t> start;
+    std::vector<std::size_t> list;
+
+    std::span<const std::size_t> operator()(std::size_t m) const
+    {
+        if (m == None)
+            return {};
+        return std::span<const std::size_t>(list).subspan(start[m], start[m + 1] - start[m]);
+    }
+
+    // From each segment's manhole (None for none), counted then placed.
+    void fill(const std::vector<std::size_t> &manholeOf, std::size_t manholes)
+    {
+        start.assign(manholes + 1, 0);
+        for (std::size_t m : manholeOf)
+            if (m != None)
+                ++start[m + 1];
+        for (std::size_t m = 0; m < manholes; ++m)
+            start[m + 1] += start[m];
+        list.resize(start[manholes]);
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t s = 0; s < manholeOf.size(); ++s)
+            if (manholeOf[s] != None)
+                list[next[manholeOf[s]]++] = s;
+    }
+};
+
 struct Network {
     std::vector<std::size_t> fromManhole; // per segment; None when the row names none
     std::vector<std::size_t> toManhole;
-    std::vector<std::vector<std::size_t>> leaving;  // per manhole, in input order
-    std::vector<std::vector<std::size_t>> entering; // per manhole, in input order
+    std::size_t manholes = 0;
+    SegmentsByManhole leaving;
+    // A row that names only one end still stands there: a refused row
+    // ending at a manhole stops the segment leaving it.
+    SegmentsByManhole entering;
 };
 
 Network ReadNetwork(std::span<const SewerSegment> segments)
@@ -134,25 +179,17 @@ Network ReadNetwork(std::span<const SewerSegment> segments)
     const auto manhole = [&](const std::string &id) -> std::size_t {
         if (id.empty())
             return None;
-        const auto [at, added] = manholes.try_emplace(id, network.leaving.size());
-        if (added) {
-            network.leaving.emplace_back();
-            network.entering.emplace_back();
-        }
-        return at->second;
+        return manholes.try_emplace(id, manholes.size()).first->second;
     };
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-        const std::size_t from = manhole(segments[s].from);
-        const std::size_t to = manhole(segments[s].to);
-        network.fromManhole.push_back(from);
-        network.toManhole.push_back(to);
-        // A row that names only one end still stands there: a refused row
-        // ending at a manhole stops the segment leaving it.
-        if (from != None)
-            network.leaving[from].push_back(s);
-        if (to != None)
-            network.entering[to].push_back(s);
+    network.fromManhole.reserve(segments.size());
+    network.toManhole.reserve(segments.size());
+    for (const SewerSegment &segment : segments) {
+        network.fromManhole.push_back(manhole(segment.from));
+        network.toManhole.push_back(manhole(segment.to));
     }
+    network.manholes = manholes.size();
+    network.leaving.fill(network.fromManhole, network.manholes);
+    network.entering.fill(network.toManhole, network.manholes);
     return network;
 }
 
@@ -189,7 +226,8 @@ void CheckRows(std::span<const SewerSegment> segments, const Network &network,
                                 "重复；每个管段的编号只能用一次。");
     }
 
-    for (const std::vector<std::size_t> &leaving : network.leaving) {
+    for (std::size_t m = 0; m < network.manholes; ++m) {
+        const auto leaving = network.leaving(m);
         if (leaving.size() < 2)
             continue;
         std::string list;
@@ -209,7 +247,7 @@ void CheckRows(std::span<const SewerSegment> segments, const Network &network,
         Decimal value;
         std::size_t segment;
     };
-    std::vector<std::optional<Level>> levels(network.leaving.size());
+    std::vector<std::optional<Level>> levels(network.manholes);
     const auto same = [](Decimal a, Decimal b) {
         return Wide(a.units) * PowerOfTen(b.scale) == Wide(b.units) * PowerOfTen(a.scale);
     };
@@ -244,7 +282,7 @@ std::vector<std::size_t> DesignOrder(const Network &network, std::size_t count)
     std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;
     for (std::size_t s = 0; s < count; ++s) {
         if (network.fromManhole[s] != None)
-            waiting[s] = network.entering[network.fromManhole[s]].size();
+            waiting[s] = network.entering(network.fromManhole[s]).size();
         if (waiting[s] == 0)
             ready.push(s);
     }
@@ -256,7 +294,7 @@ std::vector<std::size_t> DesignOrder(const Network &network, std::size_t count)
         order.push_back(s);
         if (network.toManhole[s] == None)
             continue;
-        for (std::size_t below : network.leaving[network.toManhole[s]])
+        for (std::size_t below : network.leaving(network.toManhole[s]))
             if (--waiting[below] == 0)
                 ready.push(below);
     }
@@ -279,9 +317,7 @@ void RefuseLoops(std::span<const SewerSegment> segments, const Network &network,
         marks[start] = Mark::OnPath;
         while (!path.empty()) {
             auto &[s, next] = path.back();
-            static const std::vector<std::size_t> nothing;
-            const std::vector<std::size_t> &below =
-                network.toManhole[s] == None ? nothing : network.leaving[network.toManhole[s]];
+            const auto below = network.leaving(network.toManhole[s]);
             if (next == below.size()) {
                 marks[s] = Mark::Done;
                 path.pop_back();
@@ -546,7 +582,7 @@ SewerDesign DesignSewers(std::span<const SewerSegment> segments, const SewerSett
             stoppedBy[s] = s;
             continue;
         }
-        const std::vector<std::size_t> &incoming = network.entering[network.fromManhole[s]];
+        const auto incoming = network.entering(network.fromManhole[s]);
         const auto stopper = std::find_if(incoming.begin(), incoming.end(), [&](std::size_t u) {
             return rows[u].state != SewerState::Designed;
         });
@@ -683,7 +719,7 @@ SewerDesign DesignSewers(std::span<const SewerSegment> segments, const SewerSett
             continue;
         std::size_t cause = s;
         for (std::size_t steps = 0; steps < segments.size(); ++steps) {
-            const auto &incoming = network.entering[network.fromManhole[cause]];
+            const auto incoming = network.entering(network.fromManhole[cause]);
             const auto up = std::find_if(incoming.begin(), incoming.end(),
                                          [&](std::size_t u) { return !reached[u]; });
             if (up == incoming.end())
@@ -788,7 +824,7 @@ Outcome<SewerProfile> BuildSewerProfile(const SewerTable &table, std::string_vie
     const auto designed = [&](std::size_t s) { return rows[s].state == SewerState::Designed; };
     // The one segment leaving a segment's downstream manhole, if designed.
     const auto next = [&](std::size_t s) -> std::size_t {
-        const auto &below = network.leaving[network.toManhole[s]];
+        const auto below = network.leaving(network.toManhole[s]);
         return below.size() == 1 && designed(below.front()) ? below.front() : None;
     };
 
@@ -806,7 +842,7 @@ Outcome<SewerProfile> BuildSewerProfile(const SewerTable &table, std::string_vie
             downstream[*it] = segments[*it].length.value() + (below == None ? 0 : downstream[below]);
         }
         for (std::size_t s = 0; s < segments.size(); ++s) {
-            if (!designed(s) || !network.entering[network.fromManhole[s]].empty())
+            if (!designed(s) || !network.entering(network.fromManhole[s]).empty())
                 continue;
             if (first == None || downstream[s] > downstream[first])
                 first = s;
@@ -844,7 +880,7 @@ Outcome<SewerProfile> BuildSewerProfile(const SewerTable &table, std::string_vie
         profile.stations.push_back({segment.to, chainage, segment.groundTo.value()});
         if (!to.empty() && segment.to == to)
             break;
-        const auto &below = network.leaving[network.toManhole[s]];
+        const auto below = network.leaving(network.toManhole[s]);
         if (below.empty() || (from.empty() && next(s) == None)) {
             if (!to.empty())
                 return Failure{"纵断面：检查井 " + std::string(to) + " 不在 " +
@@ -865,7 +901,7 @@ std::vector<std::string> SewerHeadManholes(const SewerTable &table)
     std::vector<std::string> heads;
     for (std::size_t s = 0; s < table.segments.size() && s < rows.size(); ++s)
         if (rows[s].state == SewerState::Designed &&
-            network.entering[network.fromManhole[s]].empty())
+            network.entering(network.fromManhole[s]).empty())
             heads.push_back(table.segments[s].from);
     return heads;
 }
