@@ -90,7 +90,10 @@ private:
 };
 
 // No pipe is wider than 10 m; beyond, the full-flow area leaves doubles.
-bool DiameterInRange(double x) { return x > 0 && x <= design::LargestDiameter; }
+bool DiameterInRange(double x)
+{
+    return x > 0 && x <= design::LargestDiameter;
+}
 
 class NetworkSink final : public RecordSink {
 public:
@@ -216,8 +219,8 @@ SewerReadReport ReadSewerNetwork(ByteSource &input)
             report.table = got.failure();
             return report;
         }
-        const auto fed = *got == 0 ? reader.finish()
-                                   : reader.feed(std::string_view(buffer.data(), *got));
+        const auto fed =
+            *got == 0 ? reader.finish() : reader.feed(std::string_view(buffer.data(), *got));
         if (!fed) {
             report.table = fed.failure();
             return report;

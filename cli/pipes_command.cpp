@@ -42,9 +42,9 @@ constexpr writers::Format TableFormats[] = {writers::Format::Csv, writers::Forma
                                             writers::Format::Xlsx, writers::Format::Pdf};
 constexpr writers::Format ProfileFormats[] = {writers::Format::Svg, writers::Format::Png,
                                               writers::Format::Pdf};
-constexpr writers::Format AnyFormat[] = {writers::Format::Csv, writers::Format::Markdown,
+constexpr writers::Format AnyFormat[] = {writers::Format::Csv,  writers::Format::Markdown,
                                          writers::Format::Xlsx, writers::Format::Pdf,
-                                         writers::Format::Svg, writers::Format::Png};
+                                         writers::Format::Svg,  writers::Format::Png};
 
 // The settings' sentences name them by their options.
 std::string_view OptionOf(design::SewerSetting setting)
@@ -94,9 +94,9 @@ design::Outcome<design::SewerSettings> ReadSettings(const PipesOptions &options)
         {options.leastSlope, settings.leastSlope},
     };
     constexpr design::SewerSetting Named[] = {
-        design::SewerSetting::Period,      design::SewerSetting::T1,
-        design::SewerSetting::Roughness,   design::SewerSetting::MinVelocity,
-        design::SewerSetting::MaxVelocity, design::SewerSetting::Cover,
+        design::SewerSetting::Period,        design::SewerSetting::T1,
+        design::SewerSetting::Roughness,     design::SewerSetting::MinVelocity,
+        design::SewerSetting::MaxVelocity,   design::SewerSetting::Cover,
         design::SewerSetting::LeastDiameter, design::SewerSetting::LeastSlope};
     for (std::size_t k = 0; k < std::size(numbers); ++k) {
         const auto &[text, value] = numbers[k];
@@ -246,10 +246,12 @@ Subcommand RegisterPipes(CLI::App &app)
                     "管径系列（毫米，逗号分隔，由小到大），默认 300,400,500,600,700,800,900,1000,"
                     "1100,1200,1350,1500,1650,1800,2000,2200,2400,2600,2800,3000")
         ->option_text("LIST");
-    options->profileOption = sub->add_option("--profile", options->profile,
-                    "输出纵断面图（svg、png 或 pdf）；FROM:TO 为起止检查井，省略为最长的一条路径")
-        ->expected(0, 1)
-        ->option_text("[FROM:TO]");
+    options->profileOption =
+        sub->add_option(
+               "--profile", options->profile,
+               "输出纵断面图（svg、png 或 pdf）；FROM:TO 为起止检查井，省略为最长的一条路径")
+            ->expected(0, 1)
+            ->option_text("[FROM:TO]");
     sub->add_option("--inp", options->inp, "另写出 EPA SWMM 5 模型（.inp），写完才出现")
         ->option_text("FILE");
     sub->add_option("--format", options->format,
@@ -258,7 +260,8 @@ Subcommand RegisterPipes(CLI::App &app)
     sub->add_option("--size", options->size, "纵断面图尺寸，宽x高（像素）")->capture_default_str();
     sub->add_flag("--bom", options->bom, "CSV 前加 UTF-8 BOM，供中文 Windows 上的 Excel 直接打开");
     sub->footer(
-        "列按表头找，次序不限：管段/segment、起点/from、终点/to（检查井编号）、管长/length（米）、\n"
+        "列按表头找，次序不限：管段/segment、起点/from、终点/to（检查井编号）、管长/"
+        "length（米）、\n"
         "汇水面积/area（公顷，本段起点井汇入）、径流系数/psi、起点地面标高/ground_from、\n"
         "终点地面标高/ground_to（米）；可选 地区/district、管径/diameter（毫米，定管径）。\n"
         "计算规则（每行都可按此手算核对）：\n"
@@ -281,7 +284,8 @@ Subcommand RegisterPipes(CLI::App &app)
         "     埋深 = 地面标高 − 管内底；上游管内底高出本段 0.5 米以上时注明跌水。\n"
         "退出码：0 全部设计；3 有的管段未能设计（表仍完整）；2 参数或输入有误；1 其他失败。\n"
         "示例：tavrelon-cli pipes docs/sewer_network.csv --district 天河区 -P 3\n"
-        "      tavrelon-cli pipes 管网.csv -P 3 --district tianhe -o 水力计算表.xlsx --inp 管网.inp\n"
+        "      tavrelon-cli pipes 管网.csv -P 3 --district tianhe -o 水力计算表.xlsx --inp "
+        "管网.inp\n"
         "      tavrelon-cli pipes 管网.csv -P 3 --district tianhe --profile -o 纵断面.svg");
     return {sub, [options] { return Run(*options); }};
 }

@@ -126,7 +126,7 @@ enum class SewerState : unsigned char {
 // One row of the table, every value unrounded.
 struct SewerRow {
     SewerState state = SewerState::Blocked; // until the rule reaches it
-    std::string problem;       // Refused: why; Blocked: which segment stopped it
+    std::string problem;                    // Refused: why; Blocked: which segment stopped it
     std::size_t order = 0;     // place in the design order, from 1; 0 when never reached
     double sumArea = 0;        // ΣF, ha
     double sumRunoffArea = 0;  // Σψ·F, ha
@@ -229,8 +229,8 @@ struct ProfilePipe {
 };
 
 struct SewerProfile {
-    std::string title;                     // "纵断面图：A1 → A9"
-    std::vector<ProfileStation> stations;  // pipes.size() + 1
+    std::string title;                    // "纵断面图：A1 → A9"
+    std::vector<ProfileStation> stations; // pipes.size() + 1
     std::vector<ProfilePipe> pipes;
 };
 

@@ -11,9 +11,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -81,7 +81,7 @@ std::vector<double> Numbers(const design::SewerRow &row)
             row.invertTo,
             row.depthFrom,
             row.depthTo,
-            Missing, // 说明
+            Missing,  // 说明
             Missing}; // 错误
 }
 
@@ -128,10 +128,9 @@ std::vector<std::vector<std::string>> RowsOf(const py::list &columns, std::size_
 }
 
 py::dict DesignPipes(const std::vector<std::string> &header, const py::list &columnCells,
-                     std::size_t count,
-                     const std::optional<std::string> &district, double period, double t1,
-                     double n, double vmin, double vmax, double cover, double dmin, double imin,
-                     const std::optional<std::vector<double>> &diameters)
+                     std::size_t count, const std::optional<std::string> &district, double period,
+                     double t1, double n, double vmin, double vmax, double cover, double dmin,
+                     double imin, const std::optional<std::vector<double>> &diameters)
 {
     design::SewerTable table;
     table.settings.period = period;
@@ -193,8 +192,8 @@ py::dict DesignPipes(const std::vector<std::string> &header, const py::list &col
 void BindSewer(py::module_ &module)
 {
     module.def("_design_pipes", &DesignPipes, "header"_a, "columns"_a, "count"_a, "district"_a,
-               "period"_a,
-               "t1"_a, "n"_a, "vmin"_a, "vmax"_a, "cover"_a, "dmin"_a, "imin"_a, "diameters"_a);
+               "period"_a, "t1"_a, "n"_a, "vmin"_a, "vmax"_a, "cover"_a, "dmin"_a, "imin"_a,
+               "diameters"_a);
 }
 
 } // namespace tavrelon::python

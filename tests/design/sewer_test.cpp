@@ -72,15 +72,14 @@ TEST(GroundSlope, ComesFromTheDecimalsAsTyped)
         SlopeUnits units;
     };
     const Case cases[] = {
-        {"10.35", "10.00", "50", 70}, // 7.0‰; in doubles 0.35/50 is just below
-        {"12.00", "11.82", "60", 30}, // 3.0‰
-        {"11.82", "11.75", "70", 10}, // 1.0‰
-        {"12.345", "12", "0.7", 4928}, // 0.492857… down to 0.4928
-        {"5", "5.000", "40", 0},       // flat
-        {"4.9", "5", "40", 0},         // uphill: not below 0
+        {"10.35", "10.00", "50", 70},   // 7.0‰; in doubles 0.35/50 is just below
+        {"12.00", "11.82", "60", 30},   // 3.0‰
+        {"11.82", "11.75", "70", 10},   // 1.0‰
+        {"12.345", "12", "0.7", 4928},  // 0.492857… down to 0.4928
+        {"5", "5.000", "40", 0},        // flat
+        {"4.9", "5", "40", 0},          // uphill: not below 0
         {"-1.25", "-1.5", "2.5", 1000}, // below datum
-        {"0.0001", "0", "1", 1},
-        {"0.00009", "0", "1", 0},
+        {"0.0001", "0", "1", 1},        {"0.00009", "0", "1", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GroundSlopeUnits(Exact(c.from), Exact(c.to), Exact(c.length)), c.units)
@@ -343,7 +342,7 @@ TEST(SewerRule, NetworksThatAreNotForestsAreRefusedRowByRow)
         {"A-B", "A", "B", "10", 0.1, 0.5, "5", "5"},
         {"B-C", "B", "C", "10", 0.1, 0.5, "5", "5"},
         {"C-A", "C", "A", "10", 0.1, 0.5, "5", "5"},
-        {"D-A", "D", "A", "10", 0.1, 0.5, "5.1", "5"},  // drains into the loop
+        {"D-A", "D", "A", "10", 0.1, 0.5, "5.1", "5"}, // drains into the loop
         {"M-N", "M", "N", "10", 0.1, 0.5, "6", "5.9"},
         {"M-P", "M", "P", "10", 0.1, 0.5, "6", "5.9"},
         {"N-Q", "N", "Q", "10", 0.1, 0.5, "5.9", "5.8"},
@@ -417,10 +416,14 @@ TEST(SewerSettingsCheck, EachSettingNamed)
         {[](SewerSettings &s) { s.t1 = -5; }, "地面集水时间 t1：应为大于 0 的分钟数，-5 不是。"},
         {[](SewerSettings &s) { s.maxVelocity = 0.75; },
          "最大设计流速：应大于最小设计流速 0.75 米/秒，0.75 不是。"},
-        {[](SewerSettings &s) { s.diameters = {300, 500, 400}; },
+        {[](SewerSettings &s) {
+             s.diameters = {300, 500, 400};
+         },
          "管径系列：应由小到大、各不相同，400 排在 500 之后。"},
-        {[](SewerSettings &s) { s.leastDiameter = 350; }, "最小管径：应为管径系列中的一个，350 不是。"},
-        {[](SewerSettings &s) { s.cover = -0.1; }, "最小覆土厚度：应为不小于 0 的米数，-0.1 不是。"},
+        {[](SewerSettings &s) { s.leastDiameter = 350; },
+         "最小管径：应为管径系列中的一个，350 不是。"},
+        {[](SewerSettings &s) { s.cover = -0.1; },
+         "最小覆土厚度：应为不小于 0 的米数，-0.1 不是。"},
     };
     for (const Case &c : cases) {
         SewerSettings settings = Tianhe();
