@@ -5,6 +5,7 @@
 // bytes in pieces and keeps the output's. Nothing is decided here:
 // arguments converted, the library called, what it gives converted back.
 #include "batch.h"
+#include "bind_bytes.h"
 #include "bind_values.h"
 #include "csv_reader.h"
 #include "intensity.h"
@@ -19,27 +20,6 @@ namespace {
 
 using emscripten::val;
 using namespace tavrelon;
-
-// Bytes from read(size): a Uint8Array of at most size bytes, empty at the
-// end, or a string that says why the file could not be read.
-class CallbackSource final : public batch::ByteSource {
-public:
-    explicit CallbackSource(val read) : read_(std::move(read)) {}
-
-    design::Outcome<std::size_t> read(char *buffer, std::size_t size) override
-    {
-        const val piece = read_(size);
-        if (piece.isString())
-            return design::Failure{piece.as<std::string>()};
-        const auto length = piece["length"].as<std::size_t>();
-        val(emscripten::typed_memory_view(length, reinterpret_cast<unsigned char *>(buffer)))
-            .call<void>("set", piece);
-        return length;
-    }
-
-private:
-    val read_;
-};
 
 // Each block of output to write(view); the view is of the module's memory
 // and holds only during the call.
@@ -93,7 +73,7 @@ val RunBatchBinding(val options, val read, val write)
     batchOptions.method = *method;
     batchOptions.byteOrderMark = options["bom"].as<bool>();
     batchOptions.stopOnError = options["stopOnError"].as<bool>();
-    CallbackSource source(read);
+    web::CallbackSource source(read);
     CallbackSink sink(write);
     const batch::BatchReport done = batch::RunBatch(source, sink, batchOptions);
     report.set("status", std::string(StatusName(done.status)));

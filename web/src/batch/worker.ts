@@ -1,12 +1,10 @@
 // The batch job off the page's thread, so that the page never freezes: a
-// Web Worker made from a Blob of the page's own script (one file, nothing
-// to fetch; build.mjs allows exactly `worker-src blob:`). The same bundle
-// runs in the worker, where main.ts finds no document and serves batches
-// instead of building the page; the WebAssembly is in the page once. The
-// worker reads the file's bytes in pieces (FileReaderSync: the job pulls
-// them while it runs), feeds them to the library's batch job, and keeps its
-// output as Blob parts, so a million rows never make one string.
+// worker (tools/worker.ts) that serves batches instead of building the
+// page. It reads the file's bytes in pieces (the job pulls them while it
+// runs), feeds them to the library's batch job, and keeps its output as
+// Blob parts, so a million rows never make one string.
 import { loadLibrary, type Library } from '../library';
+import { pieceReader, startToolWorker } from '../tools/worker';
 import type { BatchOptions, BatchReport } from './bindings';
 
 export interface BatchRequest {
@@ -26,19 +24,9 @@ const PreviewBytes = 1024 * 1024;
 // Output gathered into a Blob every so many bytes, which the browser may
 // keep outside the worker's memory.
 const BlobBytes = 16 * 1024 * 1024;
-// How much of the file one read takes.
-const ReadBytes = 8 * 1024 * 1024;
-// Progress is told at most this often (ms).
-const ProgressInterval = 40;
-
-// The script the page runs, read while it runs (the worker's source).
-const OwnScript = typeof document === 'undefined' ? '' : document.currentScript?.textContent ?? '';
 
 export function startBatchWorker(): Worker {
-  const url = URL.createObjectURL(new Blob([OwnScript], { type: 'text/javascript' }));
-  const worker = new Worker(url);
-  URL.revokeObjectURL(url);
-  return worker;
+  return startToolWorker('batch');
 }
 
 // Workers' own interfaces, which the page's DOM typings lack.
@@ -46,7 +34,6 @@ interface WorkerScope {
   onmessage: ((event: MessageEvent<BatchRequest>) => void) | null;
   postMessage(message: BatchMessage): void;
 }
-declare const FileReaderSync: new () => { readAsArrayBuffer(blob: Blob): ArrayBuffer };
 
 // The library is compiled as soon as the worker starts, before a file is
 // chosen.
@@ -88,34 +75,8 @@ function warmUp(library: Library): void {
 
 function runBatch(library: Library, request: BatchRequest, scope: WorkerScope): BatchMessage {
   const { file, options } = request;
-  const reader = new FileReaderSync();
-  // The file is read 8 MiB at a time (each read is a round trip to the
-  // browser process), and handed to the job in the pieces it asks for.
-  let block = new Uint8Array(0);
-  let blockAt = 0;
-  let done = 0;
-  let told = 0;
-  const read = (size: number): Uint8Array | string => {
-    if (blockAt >= block.length) {
-      if (done >= file.size)
-        return new Uint8Array(0);
-      try {
-        block = new Uint8Array(reader.readAsArrayBuffer(file.slice(done, done + ReadBytes)));
-      } catch (error) {
-        return `读取“${file.name}”失败：${error instanceof Error ? error.message : String(error)}`;
-      }
-      blockAt = 0;
-    }
-    const piece = block.subarray(blockAt, blockAt + size);
-    blockAt += piece.length;
-    done += piece.length;
-    const now = performance.now();
-    if (now - told >= ProgressInterval) {
-      told = now;
-      scope.postMessage({ kind: 'progress', done, total: file.size });
-    }
-    return piece;
-  };
+  const reader = pieceReader(file, (done, total) =>
+    scope.postMessage({ kind: 'progress', done, total }));
 
   const blobs: Blob[] = [];
   let parts: Uint8Array<ArrayBuffer>[] = [];
@@ -139,8 +100,8 @@ function runBatch(library: Library, request: BatchRequest, scope: WorkerScope): 
     }
   };
 
-  const report = library.runBatch(options, read, write);
-  scope.postMessage({ kind: 'progress', done, total: file.size });
+  const report = library.runBatch(options, reader.read, write);
+  scope.postMessage({ kind: 'progress', done: reader.bytesRead(), total: file.size });
   blobs.push(new Blob(parts));
   const previewText = new Uint8Array(previewBytes);
   let at = 0;
