@@ -19,10 +19,15 @@ export type ChartOption = echarts.EChartsCoreOption;
 export const ChartFont =
   "'Microsoft YaHei', 'PingFang SC', 'Noto Sans CJK SC', 'WenQuanYi Micro Hei', sans-serif";
 
-// A chart in container, redrawn at the container's size whenever it changes.
+// A chart in container, redrawn at the container's size whenever it changes
+// (not when the observer first reports the size the chart was made at: a
+// second drawing of the first frame).
 export function createChart(container: HTMLElement): Chart {
   const chart = echarts.init(container, null, { renderer: 'svg' });
-  new ResizeObserver(() => chart.resize()).observe(container);
+  new ResizeObserver(() => {
+    if (container.clientWidth !== chart.getWidth() || container.clientHeight !== chart.getHeight())
+      chart.resize();
+  }).observe(container);
   return chart;
 }
 
