@@ -18,6 +18,7 @@ export type Action =
   | 'Batch'
   | 'Storm'
   | 'Period'
+  | 'Pipes'
   | 'About';
 
 // An action's button is named by its action, or by testId where a design
@@ -53,6 +54,7 @@ const Menu: MenuEntry[] = [
       { action: 'Batch', caption: '批量计算', testId: 'Tab-Batch' },
       { action: 'Storm', caption: '设计雨型', testId: 'Tab-Storm' },
       { action: 'Period', caption: '实测重现期', testId: 'Tab-Period' },
+      { action: 'Pipes', caption: '管渠设计', testId: 'Tab-Pipes' },
     ],
   },
   { action: 'About', caption: '关于' },

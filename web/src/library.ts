@@ -3,6 +3,7 @@
 import createTavrelon from 'tavrelon-module';
 import type { BatchBindings } from './batch/bindings';
 import type { PeriodBindings } from './period/bindings';
+import type { PipesBindings } from './pipes/bindings';
 import type { StormBindings } from './storm/bindings';
 import type { TablesBindings } from './tables/bindings';
 
@@ -65,7 +66,7 @@ export interface CalculatorBindings {
 // Everything the module gives: the calculators' calls and each design
 // tool's (web/bind_*.cpp).
 export type Library = CalculatorBindings & TablesBindings & BatchBindings & StormBindings &
-  PeriodBindings;
+  PeriodBindings & PipesBindings;
 
 // The module compiles its WebAssembly synchronously and is ready at once;
 // the promise only confirms it.

@@ -12,9 +12,12 @@ import { createSinglePeriodForm } from './single';
 import { createBatchTab } from './batch/tab';
 import { serveBatches } from './batch/worker';
 import { createPeriodTab } from './period/tab';
+import { createPipesTab } from './pipes/tab';
+import { servePipes } from './pipes/worker';
 import { createStormTab } from './storm/tab';
 import { createCompareTab } from './tables/compare';
 import { createTablesTab } from './tables/tab';
+import { workerName } from './tools/worker';
 
 const Forms: Record<Action, FormFactory> = {
   General_Formula: createGeneralForm,
@@ -26,6 +29,7 @@ const Forms: Record<Action, FormFactory> = {
   Batch: createBatchTab,
   Storm: createStormTab,
   Period: createPeriodTab,
+  Pipes: createPipesTab,
   About: createAboutForm,
 };
 
@@ -61,9 +65,13 @@ function warmUp(library: Library): void {
   interval.delete();
 }
 
-// The same script runs the batch tab's worker (batch/worker.ts), which has
-// no document.
-if (typeof document === 'undefined')
-  serveBatches();
-else
+// The same script runs the tabs' workers (tools/worker.ts), which have no
+// document: each serves the tool it is named after.
+if (typeof document === 'undefined') {
+  if (workerName() === 'pipes')
+    servePipes();
+  else
+    serveBatches();
+} else {
   void start();
+}

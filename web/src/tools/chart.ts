@@ -86,6 +86,19 @@ export function chartSvg(chart: Chart): string {
   return chart.renderToSVGString();
 }
 
+// A chart drawn apart from the page at a size of its own, as an SVG
+// document: a saved picture that does not depend on the screen it was
+// saved from.
+export function optionSvg(option: ChartOption, width: number, height: number): string {
+  const chart = echarts.init(null, null, { renderer: 'svg', ssr: true, width, height });
+  try {
+    chart.setOption(option);
+    return chart.renderToSVGString();
+  } finally {
+    chart.dispose();
+  }
+}
+
 // The chart as shown, as a PNG image at twice its size on white: its SVG
 // drawn on a canvas (a data: URL, which the page's policy allows for images).
 export async function chartPng(chart: Chart): Promise<Blob> {
