@@ -216,6 +216,11 @@ describe('the Pipes tab', () => {
                                                         { viewport, acceptDownloads: true });
       const page = await designInPage(context, Network);
       assert.equal(await page.textContent(id('Pipes-Summary')), native.summary.replace(/^pipes：/, ''));
+      if (Screenshots) {
+        mkdirSync(Screenshots, { recursive: true });
+        await page.screenshot({ path: join(Screenshots, `web-pipes-${viewport.name}.png`),
+                                fullPage: true });
+      }
 
       assert.deepEqual(await download(page, 'CSV'), native.csv);
       assert.deepEqual(await download(page, 'INP'), native.inp);
@@ -254,11 +259,6 @@ describe('the Pipes tab', () => {
       // The profile fits the screen.
       const chart = await page.locator(id('Pipes-Profile')).boundingBox();
       assert.ok(chart.x >= 0 && chart.x + chart.width <= viewport.width, JSON.stringify(chart));
-      if (Screenshots) {
-        mkdirSync(Screenshots, { recursive: true });
-        await page.screenshot({ path: join(Screenshots, `web-pipes-${viewport.name}.png`),
-                                fullPage: true });
-      }
       await context.close();
       assert.deepEqual(trouble, { requests: [], errors: [] });
     });

@@ -56,9 +56,11 @@ export function profileOption(library: Library, profile: SewerProfile, narrow: b
   const manholes: unknown[] = [];
   stations.forEach((station, k) => {
     const tipLines = [`检查井 ${station.manhole}`, `地面标高 ${station.groundText} 米`];
+    // The ends' ids stand inside the drawing, clear of the axis.
+    const align = k === 0 ? 'left' : k === stations.length - 1 ? 'right' : 'center';
     manholes.push({
       value: [station.chainage, station.ground],
-      label: { show: true, formatter: station.manhole },
+      label: { show: true, formatter: station.manhole, align },
       tip: tipLines,
     });
     if (k > 0)

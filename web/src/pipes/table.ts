@@ -57,7 +57,9 @@ export class DesignTable {
     head.insertRow().append(...mark(headings));
 
     const body = document.createElement('tbody');
+    // 说明 and 错误, the last two computed columns: sentences, wrapped.
     const errorColumn = width + shape.columns.length - 1;
+    const notesColumn = errorColumn - 1;
     for (const [state, fields, texts] of rows) {
       const own = Array.from({ length: width }, (_, k) => fields[k] ?? '');
       const line = body.insertRow();
@@ -68,7 +70,8 @@ export class DesignTable {
         cells[frozen] = cell('th', own[frozen]);
         cells[frozen].scope = 'row';
       }
-      cells[errorColumn]?.classList.add('pipes-error');
+      cells[notesColumn]?.classList.add('pipes-sentence');
+      cells[errorColumn]?.classList.add('pipes-sentence', 'pipes-error');
       line.append(...mark(cells));
     }
 
