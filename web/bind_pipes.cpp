@@ -2,8 +2,8 @@
 // from a CSV file's bytes, designed, its longitudinal profiles, and the
 // files tavrelon-cli pipes writes. Nothing is decided here: the settings'
 // texts are read as the command line reads its options, the library
-// designs, and what it gives is converted back (texts as strings, the
-// table as one JSON text, files as bytes).
+// designs, and what it gives is converted back (texts as strings, rows of
+// the table as JSON text, files as bytes).
 #include "bind_bytes.h"
 #include "bind_values.h"
 
