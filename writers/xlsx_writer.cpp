@@ -420,9 +420,14 @@ design::Outcome<bool> WriteSewerXlsx(const design::SewerTable &table, const std:
     worksheet_set_row(sheet, headerRow, 48, nullptr);
     if (own > 0)
         worksheet_set_column(sheet, 0, own - 1, 10, nullptr);
-    worksheet_set_column(sheet, own, own + computed - 1, 11, nullptr);
-    worksheet_set_column(sheet, own + 6, own + 6, 15, nullptr); // 方法
+    // Ranges side by side: overlapping <col> ranges are invalid, and Excel
+    // offers to repair such a file.
+    constexpr lxw_col_t MethodColumn = 6;
+    worksheet_set_column(sheet, own, own + MethodColumn - 1, 11, nullptr);
+    worksheet_set_column(sheet, own + MethodColumn, own + MethodColumn, 15, nullptr); // 方法
+    worksheet_set_column(sheet, own + MethodColumn + 1, own + SewerNotesColumn - 1, 11, nullptr);
     worksheet_set_column(sheet, own + SewerNotesColumn, own + SewerErrorColumn, 40, nullptr);
+    static_assert(SewerErrorColumn + 1 == design::SewerColumns.size());
     // The rows above the table and its header stay in view, and 管段 with
     // them in the usual layout where it comes first.
     worksheet_freeze_panes(sheet, headerRow + 1, 1);

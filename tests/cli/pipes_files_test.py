@@ -164,6 +164,18 @@ class Workbook(unittest.TestCase):
         self.assertEqual(sheet.oddHeader.left.text, "天河区")
         self.assertEqual(sheet.oddFooter.center.text, "第 &P 页，共 &N 页")
 
+    def test_column_widths_do_not_overlap(self):
+        # Overlapping <col> ranges are invalid: Excel offers to repair the file.
+        import zipfile
+        path = networks(self.folder.name)[0].write("widths.xlsx")
+        with zipfile.ZipFile(path) as book:
+            root = ET.fromstring(book.read("xl/worksheets/sheet1.xml"))
+        spans = sorted((int(c.get("min")), int(c.get("max")))
+                       for c in root.iter("{http://schemas.openxmlformats.org/spreadsheetml/2006/main}col"))
+        self.assertTrue(spans)
+        for (_, end), (start, _) in zip(spans, spans[1:]):
+            self.assertLess(end, start, spans)
+
 
 def pdf_pages(path, mode="-layout"):
     """The pages as pdftotext reads them: as laid out, or (-raw) in the order
