@@ -100,8 +100,8 @@ design::Outcome<design::SewerSettings> ReadSettings(const PipesOptions &options)
         design::SewerSetting::LeastDiameter, design::SewerSetting::LeastSlope};
     for (std::size_t k = 0; k < std::size(numbers); ++k) {
         const auto &[text, value] = numbers[k];
-        if (text.empty())
-            continue; // the default
+        if (text.empty() && Named[k] != design::SewerSetting::Period)
+            continue; // the default; P has none
         const auto parsed = design::ParseStrictNumber(text, OptionOf(Named[k]));
         if (!parsed)
             return parsed.failure();
