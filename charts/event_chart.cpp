@@ -19,7 +19,6 @@ using namespace style;
 using record::EventPicture;
 using record::TableGeometry;
 
-constexpr double SmallestTitleSize = 10;
 constexpr double SmallestLabelSize = 7;
 constexpr double LargestLane = 17;
 constexpr double SmallestLane = 5;
@@ -29,16 +28,6 @@ constexpr double NarrowestMarker = 4;
 constexpr double SmallestBesideChart = 360;
 constexpr std::size_t BarColour = 0;    // the chart routine's first series colour
 constexpr std::size_t MarkerColour = 1; // its second, unlike it in hue and lightness
-
-// The title's type, smaller when the title would not fit the width.
-QFont TitleFont(const QString &title, double width)
-{
-    QFont font = Font(TitleSize, true);
-    const double natural = TextWidth(font, title);
-    if (natural > width && natural > 0)
-        font = Font(std::max(SmallestTitleSize, TitleSize * width / natural), true);
-    return font;
-}
 
 QFont LaneFont(double laneHeight)
 {
@@ -62,7 +51,7 @@ struct Arrangement {
 
 Arrangement Arrange(const design::RainEvent &event, const EventPicture &picture, const QRectF &area)
 {
-    const QFont titleFont = TitleFont(picture.title, area.width() - 2 * Padding);
+    const QFont titleFont = FittedTitleFont(picture.title, area.width() - 2 * Padding);
     const double top = area.top() + Padding + TextHeight(titleFont) + Gap;
     const double height = std::max(1.0, area.bottom() - Padding - top);
     EventLayout layout;

@@ -3,6 +3,7 @@
 // The steps' arithmetic, the stretch shown and the bars are the library's
 // (design/rain_series.h, design/record_view.h).
 #include "event_parts.h"
+#include "style.h"
 
 #include "record_view.h"
 #include "ticks.h"
@@ -29,14 +30,9 @@ constexpr std::int64_t LongestHourAxis = 10 * SecondsPerDay;
 constexpr std::array<std::size_t, TableText::Columns> ShownColumns = {0, 1, 2, 4, 6};
 static_assert(ShownColumns[TableText::StartColumn] == 2, "StartColumn shows the start time");
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString Timestamp(std::int64_t seconds)
 {
-    return Text(design::TimestampText(seconds));
+    return style::Utf8(design::TimestampText(seconds));
 }
 
 QString Minutes(int minutes)
@@ -114,7 +110,7 @@ TableText TableOf(const design::RainEvent &event)
     TableText table;
     for (std::size_t c = 0; c < TableText::Columns; ++c) {
         // The unit on a line of its own keeps the columns narrow.
-        const QString name = Text(design::EventColumns[ShownColumns[c]]);
+        const QString name = style::Utf8(design::EventColumns[ShownColumns[c]]);
         const auto unit = name.indexOf(QStringLiteral("（"));
         table.header[c] = unit < 0 ? std::array<QString, 2>{name, QString()}
                                    : std::array<QString, 2>{name.left(unit), name.mid(unit)};
@@ -128,7 +124,7 @@ TableText TableOf(const design::RainEvent &event)
         row.found = w.found;
         for (std::size_t c = 0; c < TableText::Columns; ++c) {
             const std::string &cell = cells[ShownColumns[c]];
-            row.cells[c] = cell.empty() ? TableText::Dash() : Text(cell);
+            row.cells[c] = cell.empty() ? TableText::Dash() : style::Utf8(cell);
         }
         missing |= !w.found;
         outside |= w.found && w.period.side != design::PeriodSide::Within && !w.period.extrapolated;
@@ -145,7 +141,7 @@ TableText TableOf(const design::RainEvent &event)
 
 QString TitleOf(const design::RainEvent &event, const EventSpan &span)
 {
-    return Text(event.district->name) + QStringLiteral("降雨过程与各历时最大雨量（") +
+    return style::Utf8(event.district->name) + QStringLiteral("降雨过程与各历时最大雨量（") +
            Timestamp(span.from) + QStringLiteral(" 至 ") + Timestamp(span.to) +
            QStringLiteral("）");
 }

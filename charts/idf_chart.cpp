@@ -7,11 +7,6 @@
 namespace tavrelon::charts {
 namespace {
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The methods the cells actually used, in the order they first appear: an
 // automatic table names its sources rather than "自动".
 QString MethodsUsed(const design::Table &table)
@@ -25,7 +20,7 @@ QString MethodsUsed(const design::Table &table)
         used.push_back(table.method);
     QStringList labels;
     for (const design::Method method : used)
-        labels << Text(design::MethodLabel(method));
+        labels << style::Utf8(design::MethodLabel(method));
     return labels.join(QStringLiteral("、"));
 }
 
@@ -39,7 +34,7 @@ std::vector<std::size_t> PeriodStyles(const std::vector<design::TableColumn> &co
 
 QString PeriodText(const design::TableColumn &column)
 {
-    QString label = Text(column.label);
+    QString label = style::Utf8(column.label);
     if (design::IsExtrapolatedPeriod(column.period))
         label += QStringLiteral("（外推）");
     return label;
@@ -51,7 +46,7 @@ Chart IdfChart(const design::Table &table, bool logAxes)
 {
     const AxisScale scale = logAxes ? AxisScale::Log : AxisScale::Linear;
     Chart chart;
-    chart.title = Text(table.district->name) + QStringLiteral("暴雨强度曲线（") +
+    chart.title = style::Utf8(table.district->name) + QStringLiteral("暴雨强度曲线（") +
                   MethodsUsed(table) + QStringLiteral("）");
     chart.x = {QStringLiteral("历时 t（分钟）"), scale, std::nullopt};
     chart.y = {QStringLiteral("暴雨强度 q（升/秒·公顷）"), scale, std::nullopt};
@@ -60,7 +55,7 @@ Chart IdfChart(const design::Table &table, bool logAxes)
         Series series;
         series.label = PeriodText(table.columns[column]);
         if (design::IsExtrapolatedPeriod(table.columns[column].period))
-            chart.notes << Text(design::ExtrapolationNote(table.columns[column].period));
+            chart.notes << style::Utf8(design::ExtrapolationNote(table.columns[column].period));
         for (std::size_t row = 0; row < table.durations.size(); ++row)
             series.points.emplace_back(table.durations[row], table.cell(row, column).value);
         chart.series.push_back(std::move(series));

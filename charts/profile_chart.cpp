@@ -22,7 +22,6 @@ using namespace style;
 
 constexpr double LabelPad = 3; // above and below a row's labels
 constexpr double LabelGap = 4; // least room between neighbouring labels
-constexpr double SmallestTitleSize = 10;
 constexpr double SmallestLabelSize = 9;   // pixels; crowded labels get no smaller
 constexpr double InsetShare = 0.1;        // of the plot's width at most, before the first manhole
 constexpr double HeadroomShare = 0.04;    // of the elevations' spread, above and below them
@@ -34,21 +33,6 @@ constexpr double GroundWidth = 1.6;
 constexpr double PipeEdgeWidth = 1.2;
 constexpr double LegendSample = 28;
 constexpr std::size_t PipeColour = 0; // the first series colour of every chart
-
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Shortest text that reads back as the value, never in exponent form: "50",
-// "62.5", as the lengths and diameters were typed.
-QString Plain(double value)
-{
-    std::array<char, 64> text{};
-    const auto end =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ptr;
-    return QString::fromLatin1(text.data(), end - text.data());
-}
 
 // Levels to the millimetre, as the table prints them.
 QString Level(double metres)
@@ -119,9 +103,9 @@ std::vector<Texts> BandTexts(const design::SewerProfile &profile)
     Texts slope{QStringLiteral("坡度（‰）"), ProfileRowKind::Pipes, {}};
     Texts length{QStringLiteral("管长（米）"), ProfileRowKind::Pipes, {}};
     for (const design::ProfilePipe &pipe : profile.pipes) {
-        diameter.cells.push_back({Plain(pipe.diameter)});
+        diameter.cells.push_back({style::PlainNumber(pipe.diameter)});
         slope.cells.push_back({Slope(pipe.slopeUnits)});
-        length.cells.push_back({Plain(pipe.length)});
+        length.cells.push_back({style::PlainNumber(pipe.length)});
     }
     Texts ground{QStringLiteral("地面标高（米）"), ProfileRowKind::Stations, {}};
     Texts invert{QStringLiteral("管内底标高（米）"), ProfileRowKind::Stations, {}};
@@ -138,7 +122,7 @@ Texts ManholeTexts(const design::SewerProfile &profile)
 {
     Texts ids{QStringLiteral("检查井"), ProfileRowKind::Stations, {}};
     for (const design::ProfileStation &station : profile.stations)
-        ids.cells.push_back({Utf8(station.manhole)});
+        ids.cells.push_back({style::Utf8(station.manhole)});
     return ids;
 }
 
@@ -328,15 +312,6 @@ double WidestTick(const AxisLayout &axis)
     return widest;
 }
 
-QFont TitleFont(const QString &title, double width)
-{
-    QFont font = Font(TitleSize, true);
-    const double natural = TextWidth(font, title);
-    if (natural > width && natural > 0)
-        font = Font(std::max(SmallestTitleSize, TitleSize * width / natural), true);
-    return font;
-}
-
 struct LegendItem {
     QString text;
     int sample; // 0 ground, 1 pipe, 2 manhole
@@ -366,9 +341,9 @@ ProfileLayout Arrange(const design::SewerProfile &profile, const QRectF &area, d
 {
     const Fonts fonts;
     ProfileLayout layout;
-    layout.title = Utf8(profile.title);
+    layout.title = style::Utf8(profile.title);
     const double inner = area.width() - 2 * Padding;
-    const QFont titleFont = TitleFont(layout.title, inner);
+    const QFont titleFont = FittedTitleFont(layout.title, inner);
     double top = area.top() + Padding;
     layout.titleBox = QRectF(area.left() + Padding, top, inner, TextHeight(titleFont));
     top = layout.titleBox.bottom() + Gap;
@@ -506,7 +481,7 @@ void Draw(QPainter &painter, const QRectF &area, const design::SewerProfile &pro
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(area, Qt::white);
 
-    painter.setFont(TitleFont(layout.title, layout.titleBox.width()));
+    painter.setFont(FittedTitleFont(layout.title, layout.titleBox.width()));
     painter.setPen(QColor::fromRgb(Ink));
     painter.drawText(layout.titleBox, Qt::AlignCenter, layout.title);
     DrawLegend(painter, layout.legend, fonts.legend);
@@ -637,7 +612,7 @@ design::Outcome<std::string> RenderProfile(const design::SewerProfile &profile,
         return design::Failure{"纵断面图：路径上没有管段。"};
     return RenderPicture(
         [&](QPainter &painter, const QRectF &area) { DrawProfile(painter, area, profile); },
-        Utf8(profile.title), format, pixels);
+        style::Utf8(profile.title), format, pixels);
 }
 
 } // namespace tavrelon::charts

@@ -7,6 +7,7 @@
 // table as a list by segment. A part still too wide (an input with many
 // columns of its own) is split again, 管段 first in each.
 #include "pdf_pages.h"
+#include "style.h"
 #include "profile_chart.h"
 #include "render.h"
 #include "sewer_writers.h"
@@ -47,19 +48,6 @@ constexpr std::size_t NotesColumn = RunoffColumns + HydraulicColumns;
 constexpr std::size_t ErrorColumn = NotesColumn + 1;
 static_assert(ErrorColumn + 1 == design::SewerColumns.size());
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Shortest(double value)
-{
-    std::array<char, 64> text{};
-    const auto end =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ptr;
-    return QString::fromLatin1(text.data(), end - text.data());
-}
-
 // Every row's cells as the CSV writes them: the input's own fields padded to
 // the header's width, the computed texts with 错误 as SewerRowError gives it.
 struct Cells {
@@ -77,12 +65,12 @@ Cells CellsOf(const design::SewerTable &table)
         auto &own = cells.own.emplace_back(width);
         auto &beyond = cells.beyond.emplace_back();
         for (std::size_t c = 0; c < fields.size(); ++c)
-            (c < width ? own[c] : beyond.emplace_back()) = Text(fields[c]);
+            (c < width ? own[c] : beyond.emplace_back()) = style::Utf8(fields[c]);
         auto texts = design::SewerRowTexts(table.design.rows[r]);
         texts[ErrorColumn] = writers::SewerRowError(table, r);
         auto &computed = cells.computed.emplace_back();
         for (const std::string &text : texts)
-            computed.push_back(Text(text));
+            computed.push_back(style::Utf8(text));
     }
     return cells;
 }
@@ -96,7 +84,7 @@ std::optional<std::size_t> IdColumn(const design::SewerTable &table, const Cells
         bool all = true;
         for (std::size_t r = 0; r < table.rows.size() && all; ++r)
             all = table.segments[r].id.empty() ||
-                  cells.own[r][c].trimmed() == Text(table.segments[r].id);
+                  cells.own[r][c].trimmed() == style::Utf8(table.segments[r].id);
         if (all)
             return c;
     }
@@ -221,12 +209,12 @@ public:
     void write(const design::SewerProfile *profile)
     {
         pages_.newPage(runningHead());
-        pages_.paragraph(Text(Title), pdf::Font(TitleSize, true));
+        pages_.paragraph(style::Utf8(Title), pdf::Font(TitleSize, true));
         for (const std::string &line : design::SewerSettingsLines(table_.settings))
-            pages_.paragraph(Text(line), pdf::Font(SettingsSize));
+            pages_.paragraph(style::Utf8(line), pdf::Font(SettingsSize));
         writeTable();
         writeNotes();
-        const QString summary = Text(design::SewerSummary(table_));
+        const QString summary = style::Utf8(design::SewerSummary(table_));
         pages_.keepRoom(pages_.height(summary, pdf::Font(NoteSize)));
         pages_.paragraph(summary, pdf::Font(NoteSize));
         if (profile != nullptr && !profile->pipes.empty()) {
@@ -243,15 +231,15 @@ private:
     {
         QString head;
         if (table_.settings.district != nullptr)
-            head = Text(table_.settings.district->name) + QStringLiteral("　");
-        return head + Text(Title) + QStringLiteral("　设计重现期 P = ") +
-               Shortest(table_.settings.period) + QStringLiteral(" 年");
+            head = style::Utf8(table_.settings.district->name) + QStringLiteral("　");
+        return head + style::Utf8(Title) + QStringLiteral("　设计重现期 P = ") +
+               style::PlainNumber(table_.settings.period) + QStringLiteral(" 年");
     }
 
     // The row's segment id, as typed where the reader kept none.
     QString segmentOf(std::size_t row) const
     {
-        const QString id = Text(table_.segments[row].id);
+        const QString id = style::Utf8(table_.segments[row].id);
         return id.isEmpty() && idColumn_ ? cells_.own[row][*idColumn_].trimmed() : id;
     }
 
@@ -263,12 +251,12 @@ private:
         for (std::size_t c = 0; c < table_.header.size(); ++c) {
             if (c == idColumn_)
                 continue;
-            runoff.push_back(Named(Text(table_.header[c]),
+            runoff.push_back(Named(style::Utf8(table_.header[c]),
                                    [this, c](std::size_t r) { return cells_.own[r][c]; }));
             runoff.back().wraps = true;
         }
         const auto computed = [this](std::size_t c) {
-            return Named(Text(design::SewerColumns[c]),
+            return Named(style::Utf8(design::SewerColumns[c]),
                          [this, c](std::size_t r) { return cells_.computed[r][c]; });
         };
         for (std::size_t c = 0; c < RunoffColumns; ++c)
@@ -445,7 +433,7 @@ private:
         bool any = false;
         for (std::size_t r = 0; r < table_.rows.size(); ++r) {
             const QString id = segmentOf(r);
-            const QString who = id.isEmpty() ? Text(table_.segments[r].where) : id;
+            const QString who = id.isEmpty() ? style::Utf8(table_.segments[r].where) : id;
             const QString notes = cells_.computed[r][NotesColumn];
             const QString error = cells_.computed[r][ErrorColumn];
             QStringList lines;
@@ -482,7 +470,7 @@ design::Outcome<int> PaintSewerDocument(QIODevice &out, const design::SewerTable
                                         const design::SewerProfile *profile, int totalPages)
 {
     QPdfWriter writer(&out);
-    pdf::SetUp(writer, Text(Title), pdf::A4(QPageLayout::Landscape));
+    pdf::SetUp(writer, style::Utf8(Title), pdf::A4(QPageLayout::Landscape));
     QPainter painter;
     if (!painter.begin(&writer))
         return design::Failure{"无法生成 PDF：绘图设备打不开。"};

@@ -1,14 +1,10 @@
 #include "storm_chart.h"
+#include "style.h"
 
 #include "numeric_text.h"
 
 namespace tavrelon::charts {
 namespace {
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString Number(double x)
 {
@@ -26,10 +22,10 @@ Chart StormChart(const design::Storm &storm)
 {
     const design::StormInputs &in = storm.inputs;
     Chart chart;
-    chart.title = Text(storm.district->name) + QStringLiteral("设计暴雨（P = ") +
-                  Text(design::PeriodLabel(in.P)) + QStringLiteral("，T = ") + Number(in.duration) +
+    chart.title = style::Utf8(storm.district->name) + QStringLiteral("设计暴雨（P = ") +
+                  style::Utf8(design::PeriodLabel(in.P)) + QStringLiteral("，T = ") + Number(in.duration) +
                   QStringLiteral(" 分钟，r = ") + Number(in.peak) + QStringLiteral("，") +
-                  Text(design::StormPatternLabel(in.pattern)) + QStringLiteral("）");
+                  style::Utf8(design::StormPatternLabel(in.pattern)) + QStringLiteral("）");
     chart.x = {QStringLiteral("时间（分钟）"), AxisScale::Linear, AxisRange{0, in.duration}};
     chart.y = {QStringLiteral("雨强（毫米/小时）"), AxisScale::Linear, std::nullopt};
     chart.y2 = Axis{QStringLiteral("累计雨量（毫米）"), AxisScale::Linear, std::nullopt};

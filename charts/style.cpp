@@ -1,5 +1,9 @@
 #include "style.h"
 
+#include <array>
+
+#include <charconv>
+
 #include <QFontMetricsF>
 #include <QStringList>
 
@@ -54,6 +58,29 @@ QFont PointFont(double points, bool bold)
 double TextWidth(const QFont &font, const QString &text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString PlainNumber(double value)
+{
+    std::array<char, 400> text{};
+    const auto end =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ptr;
+    return QString::fromLatin1(text.data(), end - text.data());
+}
+
+QFont FittedTitleFont(const QString &title, double width)
+{
+    constexpr double SmallestTitleSize = 10;
+    QFont font = Font(TitleSize, true);
+    const double natural = TextWidth(font, title);
+    if (natural > width && natural > 0)
+        font = Font(std::max(SmallestTitleSize, TitleSize * width / natural), true);
+    return font;
 }
 
 double TextHeight(const QFont &font)

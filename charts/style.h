@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <string_view>
 
 // The look every chart shares (the curves, the storm, the gauge record):
 // one type face and its sizes, one set of spacings, one set of colours, and
@@ -57,6 +58,16 @@ QFont PointFont(double points, bool bold = false);
 
 double TextWidth(const QFont &font, const QString &text);
 double TextHeight(const QFont &font);
+
+// The library's UTF-8 text as Qt's.
+QString Utf8(std::string_view text);
+
+// The shortest decimals that read back as value, never an exponent: "62.5".
+QString PlainNumber(double value);
+
+// A picture's bold title at TitleSize, smaller (down to 10 px) when it
+// would not fit width.
+QFont FittedTitleFont(const QString &title, double width);
 
 // The fonts of a chart's parts.
 struct Fonts {

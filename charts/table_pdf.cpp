@@ -36,11 +36,6 @@ constexpr QRgb BandShade = 0xfff0f0f0;
 // width, so their lettering matches the pictures.
 constexpr QSizeF ChartCanvas(800, 600);
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QFont PdfFont(double size, bool bold = false)
 {
     return pdf::Font(size, bold);
@@ -71,11 +66,11 @@ struct TableLayout {
 TableLayout LayOutTable(const design::Table &table, double pageWidth, QPaintDevice *device)
 {
     TableLayout layout;
-    layout.header.push_back(Text(design::TableDurationHeading));
+    layout.header.push_back(style::Utf8(design::TableDurationHeading));
     for (const design::TableColumn &column : table.columns) {
-        layout.header.push_back(Text(design::ColumnHeading(column)));
+        layout.header.push_back(style::Utf8(design::ColumnHeading(column)));
         if (column.tabulated)
-            layout.notes.push_back(Text(design::TabulatedFootnote(table, column)));
+            layout.notes.push_back(style::Utf8(design::TabulatedFootnote(table, column)));
     }
     const QFontMetricsF reference(PdfFont(LargestCellSize, true), device);
     const double durationText = reference.horizontalAdvance(layout.header.front());
@@ -83,7 +78,7 @@ TableLayout LayOutTable(const design::Table &table, double pageWidth, QPaintDevi
     for (std::size_t i = 1; i < layout.header.size(); ++i)
         widest = std::max(widest, reference.horizontalAdvance(layout.header[i]));
     for (const design::TableCell &cell : table.cells)
-        widest = std::max(widest, reference.horizontalAdvance(Text(cell.text)));
+        widest = std::max(widest, reference.horizontalAdvance(style::Utf8(cell.text)));
     // Text widths grow with the size; the paddings do not.
     const auto periods = static_cast<double>(table.columns.size());
     const double room = pageWidth - 2 * CellPadding * (periods + 1);
@@ -113,8 +108,8 @@ public:
     {
         table_ = &table;
         newPage();
-        pages_.paragraph(Text(design::TableTitle(table)), PdfFont(TitleSize, true));
-        pages_.paragraph(Text(design::TableSource(table)), PdfFont(SourceSize));
+        pages_.paragraph(style::Utf8(design::TableTitle(table)), PdfFont(TitleSize, true));
+        pages_.paragraph(style::Utf8(design::TableSource(table)), PdfFont(SourceSize));
         writeRows(table, LayOutTable(table, page().width(), &pages_.writer()));
         newPage();
         writeCurves(table, logAxes);
@@ -125,8 +120,8 @@ private:
 
     void newPage()
     {
-        pages_.newPage(Text(table_->district->name) + QStringLiteral("　") +
-                       Text(design::TableTitle(*table_)));
+        pages_.newPage(style::Utf8(table_->district->name) + QStringLiteral("　") +
+                       style::Utf8(design::TableTitle(*table_)));
     }
 
     double notesHeight(const TableLayout &layout)
@@ -201,7 +196,7 @@ private:
         painter_.drawText(cellBox(layout, 0), flags, NumberText(table.durations[row]));
         for (std::size_t column = 0; column < table.columns.size(); ++column)
             painter_.drawText(cellBox(layout, column + 1), flags,
-                              Text(table.cell(row, column).text));
+                              style::Utf8(table.cell(row, column).text));
         y += layout.rowHeight;
     }
 
@@ -243,10 +238,10 @@ QPageLayout::Orientation OrientationFor(std::span<const design::Table> tables, Q
 QString DocumentTitle(std::span<const design::Table> tables)
 {
     if (tables.size() == 1)
-        return Text(design::TableTitle(tables.front()));
+        return style::Utf8(design::TableTitle(tables.front()));
     QStringList names;
     for (const design::Table &table : tables) {
-        const QString name = Text(table.district->name);
+        const QString name = style::Utf8(table.district->name);
         if (!names.contains(name))
             names << name;
     }
