@@ -10,7 +10,7 @@ struct FieldName {
     std::string_view label;
 };
 
-constexpr std::array<FieldName, 20> FieldLabels = {{
+constexpr std::array<FieldName, 28> FieldLabels = {{
     {Field::None, ""},
     {Field::District, "地区"},
     {Field::Method, "方法"},
@@ -31,6 +31,14 @@ constexpr std::array<FieldName, 20> FieldLabels = {{
     {Field::Label, "读数时刻"},
     {Field::Observation, "实测雨量"},
     {Field::Record, "雨量序列"},
+    {Field::T1, "地面集水时间 t1"},
+    {Field::Roughness, "粗糙系数 n"},
+    {Field::MinVelocity, "最小设计流速"},
+    {Field::MaxVelocity, "最大设计流速"},
+    {Field::Cover, "最小覆土厚度"},
+    {Field::LeastDiameter, "最小管径"},
+    {Field::LeastSlope, "最小管径的最小坡度"},
+    {Field::Diameters, "管径系列"},
 }};
 
 } // namespace

@@ -33,6 +33,15 @@ enum class Field : unsigned char {
     Label,
     Observation,
     Record,
+    // A sewer design's settings beyond district and P.
+    T1,
+    Roughness,
+    MinVelocity,
+    MaxVelocity,
+    Cover,
+    LeastDiameter,
+    LeastSlope,
+    Diameters,
 };
 
 // How a front end names a field inside a sentence: "--step" on the command

@@ -16,25 +16,29 @@ Failure SettingFault(SewerSettingWording wording, SewerSetting setting, std::str
                      double value)
 {
     return Failure{std::string(wording(setting)) + "：" + std::string(rule) + "，" +
-                   NumberText(value) + " 不是。"};
+                       NumberText(value) + " 不是。",
+                   SewerSettingField(setting)};
 }
 
-struct SettingName {
+// Each setting's field, so that a front end can mark the control a
+// sentence is about; its name in sentences is the field's own but for P,
+// which a sewer design calls the design return period.
+struct SettingField {
     SewerSetting setting;
-    std::string_view label;
+    Field field;
 };
 
-constexpr std::array<SettingName, 10> SettingLabels = {{
-    {SewerSetting::District, "地区"},
-    {SewerSetting::Period, "设计重现期 P"},
-    {SewerSetting::T1, "地面集水时间 t1"},
-    {SewerSetting::Roughness, "粗糙系数 n"},
-    {SewerSetting::MinVelocity, "最小设计流速"},
-    {SewerSetting::MaxVelocity, "最大设计流速"},
-    {SewerSetting::Cover, "最小覆土厚度"},
-    {SewerSetting::LeastDiameter, "最小管径"},
-    {SewerSetting::LeastSlope, "最小管径的最小坡度"},
-    {SewerSetting::Diameters, "管径系列"},
+constexpr std::array<SettingField, 10> SettingFields = {{
+    {SewerSetting::District, Field::District},
+    {SewerSetting::Period, Field::Period},
+    {SewerSetting::T1, Field::T1},
+    {SewerSetting::Roughness, Field::Roughness},
+    {SewerSetting::MinVelocity, Field::MinVelocity},
+    {SewerSetting::MaxVelocity, Field::MaxVelocity},
+    {SewerSetting::Cover, Field::Cover},
+    {SewerSetting::LeastDiameter, Field::LeastDiameter},
+    {SewerSetting::LeastSlope, Field::LeastSlope},
+    {SewerSetting::Diameters, Field::Diameters},
 }};
 
 // ---------------------------------------------------------------------------
@@ -92,12 +96,18 @@ PipeChoice ChoiceAt(double diameterMm, SlopeUnits groundUnits, const SewerSettin
 
 } // namespace
 
+Field SewerSettingField(SewerSetting setting)
+{
+    for (const SettingField &each : SettingFields)
+        if (each.setting == setting)
+            return each.field;
+    return Field::None;
+}
+
 std::string_view SewerSettingLabel(SewerSetting setting)
 {
-    for (const SettingName &name : SettingLabels)
-        if (name.setting == setting)
-            return name.label;
-    return {};
+    return setting == SewerSetting::Period ? "设计重现期 P"
+                                           : FieldLabel(SewerSettingField(setting));
 }
 
 Outcome<bool> CheckSewerSettings(const SewerSettings &s, SewerSettingWording wording)
@@ -119,15 +129,17 @@ Outcome<bool> CheckSewerSettings(const SewerSettings &s, SewerSettingWording wor
     if (!(std::isfinite(s.cover) && s.cover >= 0))
         return SettingFault(wording, SewerSetting::Cover, "应为不小于 0 的米数", s.cover);
     if (s.diameters.empty())
-        return Failure{std::string(wording(SewerSetting::Diameters)) + "：为空。"};
+        return Failure{std::string(wording(SewerSetting::Diameters)) + "：为空。",
+                       Field::Diameters};
     for (std::size_t k = 0; k < s.diameters.size(); ++k) {
         if (!(s.diameters[k] > 0 && s.diameters[k] <= LargestDiameter))
             return SettingFault(wording, SewerSetting::Diameters,
                                 "每个管径应为大于 0、不大于 10000 的毫米数", s.diameters[k]);
         if (k > 0 && !(s.diameters[k] > s.diameters[k - 1]))
             return Failure{std::string(wording(SewerSetting::Diameters)) +
-                           "：应由小到大、各不相同，" + NumberText(s.diameters[k]) + " 排在 " +
-                           NumberText(s.diameters[k - 1]) + " 之后。"};
+                               "：应由小到大、各不相同，" + NumberText(s.diameters[k]) + " 排在 " +
+                               NumberText(s.diameters[k - 1]) + " 之后。",
+                           Field::Diameters};
     }
     if (std::find(s.diameters.begin(), s.diameters.end(), s.leastDiameter) == s.diameters.end())
         return SettingFault(wording, SewerSetting::LeastDiameter, "应为管径系列中的一个",
@@ -147,7 +159,7 @@ Outcome<std::vector<double>> ParseDiameterSeries(std::string_view text, SewerSet
         const std::size_t comma = text.find(',', at);
         const std::string_view item =
             text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
-        const auto value = ParseStrictNumber(item, label);
+        const auto value = ParseStrictNumber(item, label, Field::Diameters);
         if (!value)
             return value.failure();
         series.push_back(*value);

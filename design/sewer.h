@@ -88,10 +88,14 @@ enum class SewerSetting : unsigned char {
 
 // How a front end names a setting: "--t1" on the command line.
 using SewerSettingWording = std::string_view (*)(SewerSetting);
-std::string_view SewerSettingLabel(SewerSetting setting); // "起点集水时间 t1"
+std::string_view SewerSettingLabel(SewerSetting setting); // "地面集水时间 t1"
+
+// The field a setting's failures carry, so that a front end marks its control.
+Field SewerSettingField(SewerSetting setting);
 
 // Each setting in its range (the diameters ascending, the least diameter
-// one of them, vmin below vmax); the first fault as one sentence.
+// one of them, vmin below vmax); the first fault as one sentence, its field
+// the setting's.
 Outcome<bool> CheckSewerSettings(const SewerSettings &settings,
                                  SewerSettingWording wording = SewerSettingLabel);
 

@@ -148,11 +148,9 @@ ReadSettings SettingsOf(const val &texts)
     }
     if (const auto checked = design::CheckSewerSettings(read.settings); !checked) {
         read.message = checked.message();
-        // The sentence starts with the setting's label, as CheckSewerSettings words it.
         read.control = DistrictControl;
         for (const SettingControl &each : NumberControls)
-            if (read.message.starts_with(std::string(design::SewerSettingLabel(each.setting)) +
-                                         "："))
+            if (design::SewerSettingField(each.setting) == checked.field())
                 read.control = each.control;
     }
     return read;
