@@ -10,7 +10,7 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { guardedContext, launchChromium, openPage } from './browser.mjs';
+import { clickDuringJob, guardedContext, launchChromium, openPage } from './browser.mjs';
 
 const Page = process.env.TAVRELON_PAGE;
 const Module = process.env.TAVRELON_MODULE;
@@ -327,29 +327,7 @@ describe('the Batch tab', () => {
     // tab costs to build the first time.
     await page.click(id('Tab-Tables'));
     await page.click(id('Tab-Batch'));
-    // Every value the bar shows, and how long a click on another tab
-    // waits for its answer (from the input event to its handler), and
-    // whether the job was still running then.
-    await page.evaluate(() => {
-      const seen = window.progressSeen = [];
-      const bar = document.querySelector('[data-testid="Batch-Progress"]');
-      new MutationObserver(() => seen.push(bar.value)).observe(bar, { attributes: true });
-      document.querySelector('[data-testid="Tab-Tables"]').addEventListener('click', (event) => {
-        window.clickAnswer = {
-          wait: performance.now() - event.timeStamp,
-          state: document.querySelector('[data-testid="Batch"]').dataset.state,
-        };
-      });
-    });
-    const tab = await page.locator(id('Tab-Tables')).boundingBox();
-    await page.setInputFiles(id('Batch-File'), path);
-    await page.waitForFunction(() => {
-      const bar = document.querySelector('[data-testid="Batch-Progress"]');
-      return bar.value > 0 && bar.value < 1;
-    }, null, { polling: 1 });
-    await page.mouse.click(tab.x + tab.width / 2, tab.y + tab.height / 2);
-    await page.waitForFunction(() => window.clickAnswer !== undefined);
-    const answer = await page.evaluate(() => window.clickAnswer);
+    const answer = await clickDuringJob(page, 'Batch', path);
     assert.equal(answer.state, 'running', 'the click came after the job had finished');
     assert.ok(answer.wait < 100, `the click waited ${answer.wait} ms`);
     assert.equal(await page.isVisible(id('Tables')), true);

@@ -55,3 +55,30 @@ export async function openPage(context, path, action) {
   await page.waitForSelector('html[data-ready]');
   return page;
 }
+
+// Chooses a file in the tab's file input and, while the tab's job is
+// still running, clicks the 计算图表 tab, as a user goes on working. Gives
+// how long that click waited for its handler and the tab's state then;
+// every value the tab's progress bar shows is kept in window.progressSeen.
+export async function clickDuringJob(page, tab, path) {
+  await page.evaluate((tab) => {
+    const seen = window.progressSeen = [];
+    const bar = document.querySelector(`[data-testid="${tab}-Progress"]`);
+    new MutationObserver(() => seen.push(bar.value)).observe(bar, { attributes: true });
+    document.querySelector('[data-testid="Tab-Tables"]').addEventListener('click', (event) => {
+      window.clickAnswer = {
+        wait: performance.now() - event.timeStamp,
+        state: document.querySelector(`[data-testid="${tab}"]`).dataset.state,
+      };
+    });
+  }, tab);
+  const other = await page.locator('[data-testid="Tab-Tables"]').boundingBox();
+  await page.setInputFiles(`[data-testid="${tab}-File"]`, path);
+  await page.waitForFunction((tab) => {
+    const bar = document.querySelector(`[data-testid="${tab}-Progress"]`);
+    return bar.value > 0 && bar.value < 1;
+  }, tab, { polling: 1 });
+  await page.mouse.click(other.x + other.width / 2, other.y + other.height / 2);
+  await page.waitForFunction(() => window.clickAnswer !== undefined);
+  return page.evaluate(() => window.clickAnswer);
+}

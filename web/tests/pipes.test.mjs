@@ -12,7 +12,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { guardedContext, launchChromium, openPage } from './browser.mjs';
+import { clickDuringJob, guardedContext, launchChromium, openPage } from './browser.mjs';
 
 const Page = process.env.TAVRELON_PAGE;
 const Cli = process.env.TAVRELON_CLI;
@@ -375,26 +375,7 @@ describe('the Pipes tab', () => {
     await page.click(id('Tab-Tables'));
     await page.click(id('Tab-Pipes'));
     await page.fill(id('Pipes-Period'), '3');
-    await page.evaluate(() => {
-      const seen = window.progressSeen = [];
-      const bar = document.querySelector('[data-testid="Pipes-Progress"]');
-      new MutationObserver(() => seen.push(bar.value)).observe(bar, { attributes: true });
-      document.querySelector('[data-testid="Tab-Tables"]').addEventListener('click', (event) => {
-        window.clickAnswer = {
-          wait: performance.now() - event.timeStamp,
-          state: document.querySelector('[data-testid="Pipes"]').dataset.state,
-        };
-      });
-    });
-    const tab = await page.locator(id('Tab-Tables')).boundingBox();
-    await page.setInputFiles(id('Pipes-File'), path);
-    await page.waitForFunction(() => {
-      const bar = document.querySelector('[data-testid="Pipes-Progress"]');
-      return bar.value > 0 && bar.value < 1;
-    }, null, { polling: 1 });
-    await page.mouse.click(tab.x + tab.width / 2, tab.y + tab.height / 2);
-    await page.waitForFunction(() => window.clickAnswer !== undefined);
-    const answer = await page.evaluate(() => window.clickAnswer);
+    const answer = await clickDuringJob(page, 'Pipes', path);
     assert.equal(answer.state, 'running', 'the click came after the design had finished');
     assert.ok(answer.wait < 100, `the click waited ${answer.wait} ms`);
     await page.click(id('Tab-Pipes'));
