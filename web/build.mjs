@@ -4,15 +4,15 @@
 // exactly this script and this style by their hashes, WebAssembly, images
 // from data: URLs and workers from blob: URLs; nothing may be fetched.
 //
-//   node build.mjs <tavrelon.js> <tavrelon.html>
+//   node build.mjs <tavrelon.js> <tavrelon.html> <version>
 import * as esbuild from 'esbuild';
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
-const [modulePath, output] = process.argv.slice(2);
-if (!modulePath || !output) {
-  console.error('usage: node build.mjs <tavrelon.js> <tavrelon.html>');
+const [modulePath, output, version] = process.argv.slice(2);
+if (!modulePath || !output || !/^\d+\.\d+$/.test(version ?? '')) {
+  console.error('usage: node build.mjs <tavrelon.js> <tavrelon.html> <version>');
   process.exit(2);
 }
 const source = (name) => new URL(name, import.meta.url);
@@ -29,6 +29,7 @@ const bundle = await esbuild.build({
   logLevel: 'warning',
   // The module's Node half reads files; the page never runs it.
   external: ['fs', 'path'],
+  define: { TAVRELON_VERSION: JSON.stringify(version) },
   plugins: [{
     name: 'tavrelon-module',
     setup(build) {

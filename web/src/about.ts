@@ -2,6 +2,7 @@
 // documents the calculators evaluate, as the library words them.
 import { Controls, type ControlSpec } from './controls';
 import { formSection, type Context, type Form } from './frame';
+import { Version } from './version';
 
 export function createAboutForm(context: Context): Form {
   const about = context.library.about();
@@ -19,5 +20,11 @@ export function createAboutForm(context: Context): Form {
   const section = formSection('Form1', null, controls.grid);
   section.classList.add('about');
   section.setAttribute('aria-label', '关于');
+  // The page's version, below the window's six labels and apart from them.
+  const version = document.createElement('p');
+  version.className = 'about-version';
+  version.dataset.testid = 'About-Version';
+  version.textContent = `Tavrelon 网页版 ${Version}`;
+  section.append(version);
   return { element: section, firstFocus: heading };
 }

@@ -12,8 +12,12 @@ export interface FileToSave {
 // A file's contents, or a promise of them, made when the button is pressed.
 export type FileMaker = () => FileToSave | Promise<FileToSave>;
 
-// The byte order mark that tells Excel a CSV file is UTF-8.
+// The byte order mark that tells Excel a CSV file is UTF-8. Every CSV the
+// page saves begins with it, whatever the input's encoding was: the page's
+// users open its files in Excel on Windows. BomRule says so beside the
+// buttons.
 export const Utf8Bom = '\uFEFF';
+export const BomRule = 'CSV 文件均为带 BOM 的 UTF-8，Excel 双击即可打开。';
 
 export function saveFile(file: FileToSave): void {
   const parts = Array.isArray(file.content) ? file.content : [file.content];
@@ -50,6 +54,13 @@ export class DownloadBar {
       button.addEventListener('click', () => void this.save(format));
       this.buttons.set(format, button);
       this.element.append(button);
+    }
+    if (formats.some(([format]) => format === 'CSV')) {
+      const rule = document.createElement('span');
+      rule.className = 'download-note';
+      rule.dataset.testid = `${tab}-BomRule`;
+      rule.textContent = BomRule;
+      this.element.append(rule);
     }
   }
 
