@@ -11,6 +11,8 @@ REQUIRED_PACKAGES=(
     libcsv-dev
     # to read the toolkit's files back in the tests: openpyxl for XLSX, pdftotext for PDF
     python3-openpyxl poppler-utils
+    # LibreOffice without its desktop, to print workbooks to PDF and count their pages
+    libreoffice-calc-nogui
     # for the Python module and its tests: pybind11, numpy, pytest, pandas
     python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-pandas
     # for the packaging tests: the Debian package, the desktop files, a real
