@@ -204,14 +204,25 @@ const Cases = [
 ];
 
 
+// The page saves every CSV with a BOM: its file is the command line's with
+// --bom.
+function cliAsPage(path, options = {}) {
+  return cli(path, { ...options, bom: true });
+}
+
+// The summary line as the page shows it: without the command's name.
+const pageSummary = (message) => message.replace(/^batch：/, '');
+
+// The methods' names as the library gives them: the page shows the label
+// and hands the name to the job.
+const Methods = createRequire(import.meta.url)(Module)().batchMethods();
+
 // The tab with its options set, then the file chosen; once its job is done.
-async function runInPage(context, path, { method = 'auto', bom = false, stop = false } = {}) {
+async function runInPage(context, path, { method = 'auto', stop = false } = {}) {
   const page = await openPage(context, Page);
   await page.click(id('Tab-Batch'));
-  const methods = await page.$$eval(`${id('Batch-Method')} option`,
-                                    (items) => items.map((item) => item.textContent));
-  await page.selectOption(id('Batch-Method'), { index: methods.findIndex((text) => text.endsWith(`（${method}）`)) });
-  await page.setChecked(id('Batch-Bom'), bom);
+  const label = Methods.find((each) => each.name === method).label;
+  await page.selectOption(id('Batch-Method'), { label });
   await page.setChecked(id('Batch-Stop'), stop);
   await page.setInputFiles(id('Batch-File'), path);
   await page.waitForSelector(`${id('Batch')}[data-state="done"]`);
@@ -244,10 +255,10 @@ describe('the Batch tab', () => {
   for (const each of Cases) {
     it(`saves what the command line writes: ${each.name}`, async () => {
       const path = file(each.file, each.bytes);
-      const native = cli(path, each.options);
+      const native = cliAsPage(path, each.options);
       const page = await runInPage(guarded.context, path, each.options);
       assert.deepEqual(await download(page), native.output);
-      assert.equal(await page.textContent(id('Batch-Summary')), native.message);
+      assert.equal(await page.textContent(id('Batch-Summary')), pageSummary(native.message));
       // The table is the output's first records, read back by a reader
       // that is not the page's.
       const records = spawnSync('python3', ['-c',
@@ -271,12 +282,12 @@ describe('the Batch tab', () => {
 
   it('stops at the first bad row when asked, leaving no file, as -o does', async () => {
     const path = file('stop.csv', Buffer.from(BadRows));
-    const native = cli(path, { stop: true });
+    const native = cliAsPage(path, { stop: true });
     assert.equal(native.status, 3);
     const page = await runInPage(guarded.context, path, { stop: true });
     assert.equal(await page.isDisabled(id('Batch-Download-CSV')), true);
     assert.equal(await page.textContent(id('Batch-Summary')),
-                 native.message.replace('--stop-on-error', '“遇错即停”').replace(/未写出.*$/, ''));
+                 pageSummary(native.message).replace('--stop-on-error', '“遇错即停”').replace(/未写出.*$/, ''));
     await page.close();
   });
 
@@ -306,7 +317,7 @@ describe('the Batch tab', () => {
     }, Utf8Rows);
     await page.dispatchEvent(id('Batch-Drop'), 'drop', { dataTransfer: transfer });
     await page.waitForSelector(`${id('Batch')}[data-state="done"]`);
-    assert.deepEqual(await download(page), cli(file('dropped.csv', Buffer.from(Utf8Rows))).output);
+    assert.deepEqual(await download(page), cliAsPage(file('dropped.csv', Buffer.from(Utf8Rows))).output);
     await page.close();
   });
 
@@ -337,7 +348,24 @@ describe('the Batch tab', () => {
     assert.ok(new Set(seen.filter((value) => value > 0 && value < 1)).size >= 2,
               `the bar showed ${[...new Set(seen)]}`);
     assert.match(await page.textContent(id('Batch-Summary')), /读入 100000 行（UTF-8），算出 100000 行/);
-    assert.deepEqual(await download(page), cli(path).output);
+    assert.deepEqual(await download(page), cliAsPage(path).output);
+    await page.close();
+  });
+
+  it('names the methods and the summary in the page\'s words, and saves with the BOM', async () => {
+    const path = file('words.csv', Buffer.from(Utf8Rows));
+    const page = await runInPage(guarded.context, path);
+    const shown = await page.$$eval(`${id('Batch-Method')} option`, (items) => items.map((item) => item.textContent));
+    assert.deepEqual(shown, Methods.map((method) => method.label));
+    assert.deepEqual(shown, ['自动', '按公布图表', '单一重现期公式', '重现期区间公式', '总公式']);
+    const summary = await page.textContent(id('Batch-Summary'));
+    assert.match(summary, /^读入 4 行（UTF-8），算出 4 行/);
+    // No option to leave the BOM out: the page's one rule, said beside the button.
+    assert.equal(await page.locator(id('Batch-Bom')).count(), 0);
+    assert.match(await page.textContent(id('Batch-BomRule')), /BOM/);
+    const saved = await download(page);
+    assert.deepEqual([...saved.subarray(0, 3)], [0xEF, 0xBB, 0xBF]);
+    assert.deepEqual(saved.subarray(3), cli(path).output);
     await page.close();
   });
 

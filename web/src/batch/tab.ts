@@ -14,15 +14,18 @@ import { startBatchWorker, type BatchMessage, type BatchRequest } from './worker
 
 // How the page names the stop option in the library's summary line.
 const StopCaption = '“遇错即停”';
+// The summary line is the command line's, which names its command first;
+// the page is not a command.
+const CommandPrefix = 'batch：';
 
 // tavrelon-cli batch's options, one field each (ψ and F are columns of the
-// file, as on the command line).
+// file, as on the command line), the methods by the library's Chinese
+// names. No BOM option: every CSV the page saves has one (tools/download.ts).
 function batchFields(methods: readonly BatchMethod[]): FieldDeclaration[] {
   return [
     { id: 'File', label: 'CSV 文件', kind: 'file', accept: '.csv,.txt,text/csv,text/plain' },
     { id: 'Method', label: '没有“方法”列或其为空的行所用的方法', kind: 'choice',
-      entries: methods.map((method) => `${method.label}（${method.name}）`) },
-    { id: 'Bom', label: '输出前加 UTF-8 BOM（供 Excel 直接打开）', kind: 'check' },
+      entries: methods.map((method) => method.label) },
     { id: 'Stop', label: '遇错即停（遇到第一个出错的行即停止，不生成文件）', kind: 'check' },
   ];
 }
@@ -54,13 +57,17 @@ function fillTable(table: HTMLTableElement, records: string[][], rows: number): 
     body.length < rows ? `前 ${body.length} 行，共 ${rows} 行` : `共 ${rows} 行`;
 }
 
+// The library's summary without the command's name.
+function pageSummary(summary: string): string {
+  return summary.startsWith(CommandPrefix) ? summary.slice(CommandPrefix.length) : summary;
+}
+
 export function createBatchTab(context: Context): Form {
   const methods = context.library.batchMethods();
   const section = toolSection('Batch', '批量计算');
   const fields = new Fields('Batch', batchFields(methods));
   const fileInput = fields.text('File');
   const method = fields.choice('Method');
-  const bom = fields.text('Bom');
   const stop = fields.text('Stop');
 
   const drop = element('div', 'batch-drop', 'Batch-Drop');
@@ -111,7 +118,7 @@ export function createBatchTab(context: Context): Form {
     }
     fields.showError('File', null);
     status.textContent = '';
-    summary.textContent = report.summary;
+    summary.textContent = pageSummary(report.summary);
     fillTable(table, message.records, report.rows);
     // As with -o, a job stopped at its first bad row leaves no file.
     const output = message.output;
@@ -127,7 +134,7 @@ export function createBatchTab(context: Context): Form {
       file,
       options: {
         method: methods[method.selectedIndex]?.name ?? 'auto',
-        bom: bom.checked,
+        bom: true, // the page's one rule for CSV files
         stopOnError: stop.checked,
         stopCaption: StopCaption,
       } satisfies BatchOptions,
@@ -160,7 +167,7 @@ export function createBatchTab(context: Context): Form {
     run();
   };
   fileInput.addEventListener('change', () => choose(fileInput.files?.[0]));
-  for (const option of [method, bom, stop])
+  for (const option of [method, stop])
     option.addEventListener('change', run);
   drop.addEventListener('dragover', (event) => {
     event.preventDefault();
