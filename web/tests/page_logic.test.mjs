@@ -12,6 +12,7 @@ const entry = `
   export { Form4Controls } from './interval';
   export { Form5Controls } from './lookup';
   export { placement, inTabOrder, reportText } from './controls';
+  export { fileName, periodPart } from './tools/download';
 `;
 const bundle = await esbuild.build({
   stdin: { contents: entry, resolveDir: new URL('../src', import.meta.url).pathname, loader: 'ts' },
@@ -84,4 +85,24 @@ test('the page writes no markup from strings', () => {
     assert.doesNotMatch(text, /innerHTML|outerHTML|insertAdjacentHTML|document\.write|eval\(|new Function/,
                         name);
   }
+});
+
+// Every download's name: the parts that apply joined by "_", numbers as
+// typed, and nothing Windows refuses in a name (a user's file name or a
+// manhole id can carry any of them).
+test('file names join what applies and keep out what Windows refuses', () => {
+  const cases = [
+    [['越秀区', 'P5年', '芝加哥雨型', '120分钟'], 'csv', '越秀区_P5年_芝加哥雨型_120分钟.csv'],
+    [['越秀区', 'P5年', '交替区块雨型', '120分钟'], 'csv', '越秀区_P5年_交替区块雨型_120分钟.csv'],
+    [['越秀区', '', null, undefined, '  ', '计算图表'], 'xlsx', '越秀区_计算图表.xlsx'],
+    [['a\\b/c:d*e?f"g<h>i|j', '实测重现期'], 'csv', 'a_b_c_d_e_f_g_h_i_j_实测重现期.csv'],
+    [['tab\there\r\n', 'x'], 'md', 'tab_here_x.md'],
+    [['网络.', '纵断面', 'J1. '], 'svg', '网络._纵断面_J1.svg'],
+    [[], 'csv', 'tavrelon.csv'],
+    [['P1e3年', '0.50'], 'csv', 'P1e3年_0.50.csv'],
+  ];
+  for (const [parts, extension, expected] of cases)
+    assert.equal(page.fileName(parts, extension), expected, JSON.stringify(parts));
+  for (const [typed, expected] of [['5', 'P5年'], [' 7.50 ', 'P7.50年'], ['', ''], ['  ', '']])
+    assert.equal(page.periodPart(typed), expected);
 });

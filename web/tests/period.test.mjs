@@ -49,9 +49,11 @@ function file(name, text) {
   return path;
 }
 
-async function download(page, format) {
+async function download(page, format, named) {
   const [saved] = await Promise.all([page.waitForEvent('download'),
                                      page.click(id(`Period-Download-${format}`))]);
+  if (named)
+    assert.equal(saved.suggestedFilename(), named);
   return readFileSync(await saved.path());
 }
 async function texts(page, selector) {
@@ -137,6 +139,9 @@ describe('the Period tab', () => {
   it('finds a record’s heaviest rains as tavrelon-cli event does and writes them alike', async () => {
     const page = await openPage(guarded.context, Page, 'Period');
     const path = file('雨量站.csv', record());
+    // The reading's place in Chinese only; the library is given its index.
+    assert.deepEqual(await texts(page, `${id('Period-Label')} option`),
+                     ['读数为时段终点的雨量', '读数为时段起点的雨量']);
     for (const download_ of ['CSV', 'MD'])
       assert.equal(await page.isDisabled(id(`Period-Download-${download_}`)), true);
     await page.setInputFiles(id('Period-File'), path);
@@ -158,8 +163,10 @@ describe('the Period tab', () => {
       await page.waitForFunction(
         ([selector, title]) => document.querySelector(selector)?.textContent === title,
         [id('Period-Record-Title'), cli([...args, '--format', 'md']).out.split('\n')[0].slice(3)]);
-      assert.deepEqual(await download(page, 'CSV'), csv.stdout);
-      assert.deepEqual(await download(page, 'MD'), cli([...args, '--format', 'md']).stdout);
+      // Named by the district and the record's file, as the user chose them.
+      assert.deepEqual(await download(page, 'CSV', `${district}_雨量站_实测重现期.csv`), csv.stdout);
+      assert.deepEqual(await download(page, 'MD', `${district}_雨量站_实测重现期.md`),
+                       cli([...args, '--format', 'md']).stdout);
       assert.equal(`event：${await page.textContent(id('Period-Record-Summary'))}`,
                    complaints(csv)[0]);
       // The table shows the texts the CSV holds.

@@ -52,7 +52,7 @@ function cli(path, more = [], { district = '天河区', period = '3' } = {}) {
 
 function cliFiles(path) {
   const written = (name) => join(Work, name);
-  const table = cli(path, ['-o', written('cli.csv'), '--inp', written('cli.inp')]);
+  const table = cli(path, ['-o', written('cli.csv'), '--bom', '--inp', written('cli.inp')]);
   assert.equal(table.status, 0, table.message);
   const book = cli(path, ['-o', written('cli.xlsx')]);
   assert.equal(book.status, 0, book.message);
@@ -82,9 +82,11 @@ async function designInPage(context, path, settings = { District: '天河区', P
   return page;
 }
 
-async function download(page, format) {
+async function download(page, format, named) {
   const [saved] = await Promise.all([page.waitForEvent('download'),
                                      page.click(id(`Pipes-Download-${format}`))]);
+  if (named)
+    assert.equal(saved.suggestedFilename(), named);
   return readFileSync(await saved.path());
 }
 
@@ -96,7 +98,7 @@ async function tableRows(page) {
 // Records of a CSV file as Python's csv module reads them.
 function csvRecords(bytes) {
   const run = spawnSync(Python, ['-c',
-    'import csv, io, json, sys; print(json.dumps(list(csv.reader(io.StringIO(sys.stdin.buffer.read().decode("utf-8"), newline="")))))'],
+    'import csv, io, json, sys; print(json.dumps(list(csv.reader(io.StringIO(sys.stdin.buffer.read().decode("utf-8-sig"), newline="")))))'],
   { input: bytes });
   assert.equal(run.status, 0, run.stderr?.toString());
   return JSON.parse(run.stdout.toString());
@@ -222,10 +224,19 @@ describe('the Pipes tab', () => {
                                 fullPage: true });
       }
 
-      assert.deepEqual(await download(page, 'CSV'), native.csv);
-      assert.deepEqual(await download(page, 'INP'), native.inp);
-      assert.deepEqual(readWorkbook(await download(page, 'XLSX'), `page-${viewport.name}.xlsx`),
+      // Every file named by the district, the network's file and P; the
+      // CSV with the BOM, as every CSV the page saves.
+      const named = '天河区_sewer_network_P3年_管渠设计';
+      assert.deepEqual(await download(page, 'CSV', `${named}.csv`), native.csv);
+      assert.deepEqual(native.csv.subarray(0, 3), Buffer.from([0xef, 0xbb, 0xbf]));
+      assert.deepEqual(await download(page, 'INP', `${named}.inp`), native.inp);
+      assert.deepEqual(readWorkbook(await download(page, 'XLSX', `${named}.xlsx`), `page-${viewport.name}.xlsx`),
                        readWorkbook(native.xlsx, 'cli.xlsx'));
+      // The profile at the command line's size on any screen, saying what made it.
+      const png = await download(page, 'PNG', `${named}_纵断面.png`);
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [960, 640]);
+      const drawnSvg = (await download(page, 'SVG', `${named}_纵断面.svg`)).toString('utf8');
+      assert.match(drawnSvg, /^<svg [^>]*width="960" height="640"[^>]*><desc>Tavrelon 1\.01<\/desc>/);
 
       // The table is the CSV's records, a cell each.
       const records = csvRecords(native.csv);
@@ -383,7 +394,7 @@ describe('the Pipes tab', () => {
     const seen = await page.evaluate(() => window.progressSeen);
     assert.ok(new Set(seen.filter((value) => value > 0 && value < 1)).size >= 2,
               `the bar showed ${[...new Set(seen)]}`);
-    const native = cli(path, [], { district: '' });
+    const native = cli(path, ['--bom'], { district: '' });
     assert.equal(await page.textContent(id('Pipes-Summary')), native.message.replace(/^pipes：/, ''));
     assert.deepEqual(await download(page, 'CSV'), native.stdout);
     await page.close();

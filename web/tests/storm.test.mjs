@@ -136,6 +136,61 @@ describe('the Storm tab', () => {
     await page.close();
   });
 
+  // What a saved picture is: the command line's size whatever the screen,
+  // and what made it.
+  for (const [name, viewport] of [['laptop', { width: 1366, height: 768 }],
+                                  ['phone', { width: 360, height: 740 }]]) {
+    it(`saves the chart at 960 × 640 on a ${name}, its files named by the storm`, async () => {
+      const { context, trouble } = await guardedContext(browser, { viewport, acceptDownloads: true });
+      const page = await openPage(context, Page, 'Storm');
+      const names = new Set();
+      for (const inputs of [Storms[0], { ...Storms[0], pattern: 'alternating-block' }]) {
+        await fill(page, inputs);
+        const png = await download(page, 'PNG');
+        assert.equal(png.bytes.subarray(1, 4).toString('latin1'), 'PNG');
+        assert.deepEqual([png.bytes.readUInt32BE(16), png.bytes.readUInt32BE(20)], [960, 640]);
+        const svg = await download(page, 'SVG');
+        const text = svg.bytes.toString('utf8');
+        assert.match(text, /^<svg [^>]*width="960" height="640"/);
+        assert.match(text, /<desc>Tavrelon 1\.01<\/desc>/);
+        const pattern = inputs.pattern === 'chicago' ? '芝加哥雨型' : '交替区块雨型';
+        const stem = `越秀区_P50年_${pattern}_180分钟`;
+        for (const [file, extension] of [[png, 'png'], [svg, 'svg'], [await download(page, 'CSV'), 'csv'],
+                                         [await download(page, 'MD'), 'md'],
+                                         [await download(page, 'SWMM'), 'inp']]) {
+          assert.equal(file.name, `${stem}.${extension}`);
+          names.add(file.name);
+        }
+      }
+      assert.equal(names.size, 10, 'the two patterns save under names of their own');
+      await context.close();
+      assert.deepEqual(trouble, { requests: [], errors: [] });
+    });
+  }
+
+  it('keeps the tooltip inside a phone\'s screen', async () => {
+    const { context, trouble } = await guardedContext(browser, { viewport: { width: 360, height: 740 } });
+    const page = await openPage(context, Page, 'Storm');
+    await fill(page, Storms[1]);
+    const chart = page.locator(id('Storm-Chart'));
+    await chart.scrollIntoViewIfNeeded();
+    // A bar right of the middle: a tip too wide for the room on its right
+    // went to the pointer's left, off the screen.
+    const bars = page.locator(`${id('Storm-Chart')} svg path[fill="#0072b2"]`);
+    await bars.nth(Math.floor((await bars.count()) * 0.7)).hover({ force: true });
+    const tip = page.locator(`${id('Storm-Chart')} > div:not(:first-child)`);
+    await tip.waitFor({ state: 'visible' });
+    await page.waitForFunction((selector) => {
+      const box = document.querySelector(selector);
+      return box && getComputedStyle(box).opacity === '1';
+    }, `${id('Storm-Chart')} > div:not(:first-child)`);
+    assert.match(await tip.textContent(), /分钟：/);
+    const box = await tip.boundingBox();
+    assert.ok(box.x >= 0 && box.x + box.width <= 360, JSON.stringify(box));
+    await context.close();
+    assert.deepEqual(trouble, { requests: [], errors: [] });
+  });
+
   it('draws a bar per step and the cumulative line', async () => {
     const page = await openPage(guarded.context, Page, 'Storm');
     await fill(page, Storms[1]);

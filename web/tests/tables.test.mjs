@@ -264,8 +264,63 @@ describe('the Tables tab', () => {
     await page.check(id('Tables-Log'));
     const png = (await download(page, 'Tables-Download-PNG')).bytes;
     assert.deepEqual(png.subarray(1, 4).toString('latin1'), 'PNG');
-    assert.ok(png.readUInt32BE(16) > 1000, 'drawn at twice the chart\'s width');
   }));
+
+  // Every picture at the command line's size whatever the screen, every
+  // file named by the district and the method chosen.
+  for (const viewport of [{ name: 'laptop', width: 1366, height: 768 }, { name: 'phone', width: 360, height: 740 }]) {
+    it(`saves the curves at 960 × 640 on a ${viewport.name}, each file named by what it holds`,
+       () => withTab('Tables', async (page) => {
+      await choose(page, Cases[1]);
+      const stem = '花都区_计算图表_重现期区间公式';
+      for (const [log, curves] of [[false, '暴雨强度曲线'], [true, '暴雨强度曲线_对数坐标']]) {
+        await page.setChecked(id('Tables-Log'), log);
+        const png = await download(page, 'Tables-Download-PNG');
+        assert.deepEqual([png.bytes.readUInt32BE(16), png.bytes.readUInt32BE(20)], [960, 640]);
+        assert.equal(png.name, `${stem}_${curves}.png`);
+        const svg = await download(page, 'Tables-Download-SVG');
+        assert.match(svg.bytes.toString('utf8'), /^<svg [^>]*width="960" height="640"[^>]*><desc>Tavrelon 1\.01<\/desc>/);
+        assert.equal(svg.name, `${stem}_${curves}.svg`);
+      }
+      for (const [format, extension] of [['CSV', 'csv'], ['MD', 'md'], ['XLSX', 'xlsx']])
+        assert.equal((await download(page, `Tables-Download-${format}`)).name, `${stem}.${extension}`);
+    }, viewport));
+  }
+
+  // Log axes bounded by the data as the command line's pictures are: the
+  // 1, 2 or 5 times a power of ten at or around the least and the greatest
+  // duration and q (worked out by hand from the tables shown).
+  it('bounds the log axes by the data', () => withTab('Tables', async (page) => {
+    const axes = async () => JSON.parse(await page.getAttribute(id('Tables-Chart'), 'data-axes'));
+    // (Cases[1] unticks periods that choose does not tick again: last.)
+    for (const [c, x, y] of [[Cases[0], [1, 200], [20, 2000]], [Cases[2], [0.5, 50], [100, 2000]],
+                             [Cases[1], [5, 100], [100, 1000]]]) {
+      await choose(page, c);
+      await page.setChecked(id('Tables-Log'), true);
+      const values = (await tableRows(page)).slice(1).flatMap((row) => row.slice(1).map(Number));
+      const bounds = await axes();
+      assert.deepEqual(bounds, { x, y }, c.district);
+      assert.ok(y[0] <= Math.min(...values) && Math.max(...values) <= y[1]);
+      await page.setChecked(id('Tables-Log'), false);
+      assert.deepEqual((await axes()).y, [null, null], 'a linear axis as ECharts takes it');
+    }
+  }));
+
+  it('keeps the curves\' read-out inside a phone\'s screen', () => withTab('Tables', async (page) => {
+    const chart = page.locator(id('Tables-Chart'));
+    await chart.scrollIntoViewIfNeeded();
+    const box = await chart.boundingBox();
+    // Right of the middle, where a read-out too wide for the room on its
+    // right went to the pointer's left, off the screen.
+    await page.mouse.move(box.x + box.width * 0.7, box.y + box.height * 0.4);
+    const tip = page.locator(`${id('Tables-Chart')} > div:not(:first-child)`);
+    await tip.waitFor({ state: 'visible' });
+    await page.waitForFunction((selector) => getComputedStyle(document.querySelector(selector)).opacity === '1',
+                               `${id('Tables-Chart')} > div:not(:first-child)`);
+    assert.match(await tip.textContent(), /^t = /);
+    const shown = await tip.boundingBox();
+    assert.ok(shown.x >= 0 && shown.x + shown.width <= 360, JSON.stringify(shown));
+  }, { width: 360, height: 740 }));
 
   for (const viewport of [{ name: 'laptop', width: 1366, height: 768 }, { name: 'phone', width: 360, height: 740 }]) {
     it(`shows both tabs on a ${viewport.name}'s screen`, () => withTab('Tables', async (page) => {

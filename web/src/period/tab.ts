@@ -4,7 +4,7 @@
 // reads the fields and the file and shows what comes back.
 import { fillChoices } from '../controls';
 import type { Context, Form } from '../frame';
-import { DownloadBar, Utf8Bom } from '../tools/download';
+import { DownloadBar, fileName, Utf8Bom } from '../tools/download';
 import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
 import type { GaugeRecordResult } from './bindings';
@@ -27,7 +27,8 @@ const ObservationFields: readonly FieldDeclaration[] = [
 
 // A gauge record: the file, the durations and the step (empty: the
 // command line's defaults), and where each reading's depth fell (--label).
-const LabelEntries = ['读数为时段终点的雨量（end）', '读数为时段起点的雨量（start）'];
+// Chinese names only: the library is given the entry's index.
+const LabelEntries = ['读数为时段终点的雨量', '读数为时段起点的雨量'];
 const RecordFields: readonly FieldDeclaration[] = [
   { id: 'File', label: '雨量记录 CSV', kind: 'file', accept: '.csv,.txt,text/csv,text/plain' },
   { id: 'Durations', label: '历时', kind: 'text', unit: '分钟', wide: true,
@@ -37,6 +38,12 @@ const RecordFields: readonly FieldDeclaration[] = [
 ];
 
 type RainEvent = Extract<GaugeRecordResult, { failure: null }>;
+
+// A file's name without its extension.
+function baseName(name: string): string {
+  const dot = name.lastIndexOf('.');
+  return dot > 0 ? name.slice(0, dot) : name;
+}
 
 function heading(text: string): HTMLElement {
   const element = document.createElement('h3');
@@ -105,6 +112,7 @@ export function createPeriodTab(context: Context): Form {
   notes.className = 'tool-lines';
   notes.dataset.testid = 'Period-Record-Explanation';
   let bytes: Uint8Array | null = null;
+  let recordName = '';
   const refreshRecord = () => {
     if (!bytes)
       return;
@@ -126,12 +134,12 @@ export function createPeriodTab(context: Context): Form {
     textTable(table, event.columns, event.rows);
     lineList(notes, event.explanation);
     chart.show(event.bars);
-    const name = `${district()}_各历时最大雨量`;
+    // The district, the record's file and what was done with it.
+    const name = (extension: string) =>
+      fileName([district(), baseName(recordName), '实测重现期'], extension);
     downloads.ready({
-      CSV: () => ({ name: `${name}.csv`, type: 'text/csv;charset=utf-8',
-                    content: [Utf8Bom, event.csv] }),
-      MD: () => ({ name: `${name}.md`, type: 'text/markdown;charset=utf-8',
-                   content: event.markdown }),
+      CSV: () => ({ name: name('csv'), type: 'text/csv;charset=utf-8', content: [Utf8Bom, event.csv] }),
+      MD: () => ({ name: name('md'), type: 'text/markdown;charset=utf-8', content: event.markdown }),
     });
   };
 
@@ -142,6 +150,7 @@ export function createPeriodTab(context: Context): Form {
       return;
     void file.arrayBuffer().then((buffer) => {
       bytes = new Uint8Array(buffer);
+      recordName = file.name;
       refreshRecord();
     });
   });

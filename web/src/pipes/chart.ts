@@ -5,7 +5,9 @@
 // Every level, length and text is the library's (design::BuildSewerProfile
 // and the table's texts); the page only places them.
 import type { Library } from '../library';
-import { ChartFont, createChart, optionSvg, type Chart, type ChartOption } from '../tools/chart';
+import {
+  ChartFont, chartPicture, createChart, optionSvg, type Chart, type ChartOption,
+} from '../tools/chart';
 import type { SewerProfile } from './bindings';
 
 // The band's rows, top to bottom, as the command line's picture heads them.
@@ -13,9 +15,6 @@ const BandRows = ['管径（毫米）', '坡度（‰）', '管长（米）'] as
 const BandRowHeight = 20; // px
 const Ink = '#1b1b1b';
 const ManholeColour = '#767676';
-// The size the saved picture is drawn at: the command line's default.
-export const SavedWidth = 960;
-export const SavedHeight = 640;
 
 // A tip's lines, made as text: the ids come from the user's file.
 function tip(lines: readonly string[]): HTMLElement {
@@ -187,11 +186,15 @@ export class ProfileChart {
     optionSvg(profileOption(this.library, WarmUpProfile, true), 320, 240);
   }
 
-  // The profile shown, drawn at the command line's picture size.
-  svg(): string | null {
-    return this.profile
-      ? optionSvg(profileOption(this.library, this.profile, false), SavedWidth, SavedHeight)
-      : null;
+  // The profile shown, drawn at the command line's picture size (its wide
+  // layout, whatever the screen).
+  picture(format: 'svg'): Promise<string>;
+  picture(format: 'png'): Promise<Blob>;
+  picture(format: 'svg' | 'png'): Promise<string | Blob> {
+    if (!this.profile)
+      return Promise.reject(new Error('no profile'));
+    const option = profileOption(this.library, this.profile, false);
+    return format === 'svg' ? chartPicture(option, 'svg') : chartPicture(option, 'png');
   }
 
   private draw(): void {

@@ -5,7 +5,7 @@
 // (worker.ts); the tab hands over the file and the settings' texts, and
 // shows what comes back.
 import type { Context, Form } from '../frame';
-import { DownloadBar } from '../tools/download';
+import { DownloadBar, fileName as makeName, periodPart, Utf8Bom } from '../tools/download';
 import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
 import { lineList } from '../tools/texts';
@@ -121,7 +121,7 @@ export function createPipesTab(context: Context): Form {
   status.setAttribute('aria-live', 'polite');
   progressRow.append(progress, status);
   const downloads = new DownloadBar(Tab, [['CSV', 'CSV'], ['XLSX', 'Excel (.xlsx)'],
-                                          ['INP', 'SWMM (.inp)'], ['SVG', '纵断面 SVG']]);
+                                          ['INP', 'SWMM (.inp)'], ['PNG', '纵断面 PNG'], ['SVG', '纵断面 SVG']]);
   const summary = element('p', 'tool-summary', 'Summary');
   summary.setAttribute('aria-live', 'polite');
   const faults = element('ul', 'tool-faults', 'Faults');
@@ -229,26 +229,30 @@ export function createPipesTab(context: Context): Form {
     void listFaults(designed);
     void fillHeads(shown);
 
-    const name = baseName(fileName);
+    // The district chosen (none: each row's own), the network's file and P
+    // as typed; the profile adds the manhole its path starts from.
+    const parts = [district, baseName(fileName), periodPart(fields.text('Period').value), '管渠设计'];
+    const name = (extension: string) => makeName(parts, extension);
+    const profileName = (extension: string) =>
+      makeName([...parts, '纵断面', pathBox.value], extension);
     const allDesigned = designed.designed === designed.segments;
     downloads.ready({
-      CSV: async () => ({ name: `${name}_水力计算表.csv`, type: 'text/csv',
-                          content: await writtenFile('csv') }),
+      CSV: async () => ({ name: name('csv'), type: 'text/csv;charset=utf-8',
+                          content: [Utf8Bom, await writtenFile('csv')] }),
       XLSX: async () => {
         const { sewerWorkbook } = await import('./workbook');
         const rows = await askRows(range(0, designed.segments));
-        return { name: `${name}_水力计算表.xlsx`,
+        return { name: name('xlsx'),
                  type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
                  content: await sewerWorkbook(designed, info.columns, rows, district) };
       },
       // As --inp, only for a network whose every segment is designed.
       ...(allDesigned ? {
-        INP: async () => ({ name: `${name}.inp`, type: 'text/plain', content: await writtenFile('swmm') }),
+        INP: async () => ({ name: name('inp'), type: 'text/plain', content: await writtenFile('swmm') }),
       } : {}),
-      SVG: () => {
-        const svg = chart.svg();
-        return { name: `${name}_纵断面.svg`, type: 'image/svg+xml', content: svg ?? '' };
-      },
+      PNG: async () => ({ name: profileName('png'), type: 'image/png', content: await chart.picture('png') }),
+      SVG: async () => ({ name: profileName('svg'), type: 'image/svg+xml',
+                          content: await chart.picture('svg') }),
     });
     section.element.dataset.state = 'done';
   };

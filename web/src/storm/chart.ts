@@ -1,12 +1,13 @@
 // The hyetograph: a bar per step (mean intensity, mm/h) and the cumulative
 // depth as a line on its own axis, as the desktop's storm chart draws them.
-import { ChartFont, createChart, type Chart } from '../tools/chart';
+import { ChartFont, chartPicture, createChart, type Chart, type ChartOption } from '../tools/chart';
 import type { Library } from '../library';
 import type { StormSteps } from './bindings';
 
 export class StormChart {
   readonly element: HTMLElement;
   private chart: Chart | null = null;
+  private steps: StormSteps | null = null;
 
   constructor(private readonly library: Library) {
     this.element = document.createElement('div');
@@ -17,6 +18,26 @@ export class StormChart {
   show(steps: StormSteps): void {
     // ECharts measures its container: made once the tab is in the page.
     this.chart ??= createChart(this.element);
+    this.steps = steps;
+    this.chart.setOption(this.option(steps), { notMerge: true });
+  }
+
+  // The storm shown, drawn at the command line's picture size under its
+  // title (the tab's read-outs say on screen what the title says).
+  picture(format: 'svg', title: string): Promise<string>;
+  picture(format: 'png', title: string): Promise<Blob>;
+  picture(format: 'svg' | 'png', title: string): Promise<string | Blob> {
+    if (!this.steps)
+      return Promise.reject(new Error('no storm'));
+    const option = {
+      ...this.option(this.steps),
+      title: { text: title, left: 'center', top: 8, textStyle: { fontSize: 16 } },
+      grid: { left: 64, right: 72, top: 72, bottom: 80 },
+    };
+    return format === 'svg' ? chartPicture(option, 'svg') : chartPicture(option, 'png');
+  }
+
+  private option(steps: StormSteps): ChartOption {
     const decimals = (value: number) => this.library.formatThreeDecimals(value);
     const minutes = (value: number) => this.library.numberText(value);
     const colour = (index: number) => this.library.seriesStyle?.(index).colour;
@@ -24,7 +45,7 @@ export class StormChart {
       [(start + steps.end[k]) / 2, steps.millimetresPerHour[k], start, steps.end[k]]);
     const cumulative = [[0, 0], ...steps.end.map((end, k) => [end, steps.cumulative[k]])];
     const duration = steps.end[steps.end.length - 1];
-    this.chart.setOption({
+    return {
       textStyle: { fontFamily: ChartFont },
       animation: false,
       grid: { left: 56, right: 64, top: 40, bottom: 72 },
@@ -61,6 +82,6 @@ export class StormChart {
           },
         },
       ],
-    }, { notMerge: true });
+    };
   }
 }

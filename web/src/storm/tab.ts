@@ -3,7 +3,7 @@
 // the fields, states the total and the peak and draws the hyetograph.
 import { fillChoices } from '../controls';
 import type { Context, Form } from '../frame';
-import { DownloadBar, Utf8Bom } from '../tools/download';
+import { DownloadBar, fileName, periodPart, Utf8Bom } from '../tools/download';
 import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
 import type { StormResult } from './bindings';
@@ -38,7 +38,7 @@ export function createStormTab(context: Context): Form {
   note.className = 'tool-note';
   note.textContent = PeakNote;
   const downloads = new DownloadBar('Storm', [
-    ['CSV', 'CSV'], ['SWMM', 'SWMM (.inp)'], ['MD', 'Markdown'],
+    ['CSV', 'CSV'], ['SWMM', 'SWMM (.inp)'], ['MD', 'Markdown'], ['PNG', 'PNG'], ['SVG', 'SVG'],
   ]);
   const totals = document.createElement('div');
   totals.className = 'tool-totals';
@@ -89,13 +89,21 @@ export function createStormTab(context: Context): Form {
       return item;
     }));
     chart.show(storm.steps);
+    // The storm's own inputs name its files, as typed: the two patterns of
+    // one storm must not save over each other.
     const district = choice('District');
+    const pattern = choice('Pattern');
+    const name = (extension: string) => fileName(
+      [district, periodPart(text('Period')), pattern, `${text('Duration').trim()}分钟`], extension);
+    const title = `${district}设计暴雨（P = ${text('Period').trim()} 年，T = ${text('Duration').trim()} 分钟，` +
+                  `r = ${text('Peak').trim()}，${pattern}）`;
     downloads.ready({
-      CSV: () => ({ name: `${district}_设计雨型.csv`, type: 'text/csv;charset=utf-8',
-                    content: [Utf8Bom, storm.csv] }),
-      SWMM: () => ({ name: `${storm.swmmName}.inp`, type: 'text/plain', content: storm.swmm }),
-      MD: () => ({ name: `${district}_设计雨型.md`, type: 'text/markdown;charset=utf-8',
-                   content: storm.markdown }),
+      CSV: () => ({ name: name('csv'), type: 'text/csv;charset=utf-8', content: [Utf8Bom, storm.csv] }),
+      SWMM: () => ({ name: name('inp'), type: 'text/plain', content: storm.swmm }),
+      MD: () => ({ name: name('md'), type: 'text/markdown;charset=utf-8', content: storm.markdown }),
+      PNG: async () => ({ name: name('png'), type: 'image/png', content: await chart.picture('png', title) }),
+      SVG: async () => ({ name: name('svg'), type: 'image/svg+xml',
+                          content: await chart.picture('svg', title) }),
     });
   };
 

@@ -1,7 +1,7 @@
 // The IDF curves of a table as an ECharts option: a line per period in the
 // desktop's style for that period, linear or logarithmic axes, and a
 // read-out of P, t and q (the table's own texts) under the pointer.
-import { ChartFont, lineSeries, type ChartOption } from '../tools/chart';
+import { ChartFont, lineSeries, logAxisRange, type ChartOption } from '../tools/chart';
 import type { CalculationTable, TablesBindings } from './bindings';
 import type { TableTexts } from './table_view';
 
@@ -66,6 +66,10 @@ export function curvesOption(library: TablesBindings, table: CalculationTable, s
     splitLine: { lineStyle: { color: '#d0d0d0' } },
     axisLine: { onZero: false },
   });
+  // On log axes the curves fill the plot as in the command line's picture:
+  // each axis bounded by the data, not by ECharts' whole decades.
+  const bounds = (range: { min: number; max: number } | null) =>
+    (logAxes && range ? { min: range.min, max: range.max } : {});
   return {
     animation: false,
     textStyle: { fontFamily: ChartFont },
@@ -73,8 +77,8 @@ export function curvesOption(library: TablesBindings, table: CalculationTable, s
     legend: { bottom: 0, itemWidth: 40, textStyle: { fontSize: 13 } },
     grid: { left: 64, right: 24, top: 48, bottom: 48 + legendRows * LegendRowHeight },
     tooltip: { trigger: 'axis', formatter: readOut, axisPointer: { type: 'line' } },
-    xAxis: { ...axis('历时 t（分钟）'), min: logAxes ? undefined : 0 },
-    yAxis: { ...axis('暴雨强度 q（升/秒·公顷）'), nameGap: 48 },
+    xAxis: { ...axis('历时 t（分钟）'), min: logAxes ? undefined : 0, ...bounds(logAxisRange(durations)) },
+    yAxis: { ...axis('暴雨强度 q（升/秒·公顷）'), nameGap: 48, ...bounds(logAxisRange(values)) },
     series,
   };
 }

@@ -2,8 +2,8 @@
 // as the companion window's tab shows them. The library reads the periods
 // and durations, builds the table and writes its CSV and Markdown; the page
 // lays them out and draws the curves.
-import { chartPng, chartSvg, createChart } from '../tools/chart';
-import { DownloadBar, Utf8Bom } from '../tools/download';
+import { chartPicture, createChart, PictureWidth } from '../tools/chart';
+import { DownloadBar, fileName, Utf8Bom } from '../tools/download';
 import { Fields, type FieldDeclaration } from '../tools/fields';
 import { toolSection } from '../tools/section';
 import type { Context, Form } from '../frame';
@@ -135,30 +135,52 @@ export function createTablesTab(context: Context): Form {
   function show(table: CalculationTable): void {
     shown?.delete();
     shown = table;
-    texts = { columns: table.columns(), durations: table.durationTexts(), cells: table.cellTexts() };
+    const tableTexts = { columns: table.columns(), durations: table.durationTexts(), cells: table.cellTexts() };
+    texts = tableTexts;
     title.textContent = table.title();
     // The curves first: ECharts measures where its chart sits, which lays the
     // page out; done before the table changes, that costs nothing.
     redraw();
     view.show(table, texts);
-    const name = `${table.district()}_计算图表`;
+    // Named by the district and the method chosen (its Chinese name).
+    const parts = [table.district(), '计算图表', methodBox.selectedOptions[0]?.textContent];
+    const name = (extension: string) => fileName(parts, extension);
+    // The curves as drawn now (linear or log), at the command line's size.
+    const picture = () => ({
+      option: curvesOption(library, table, tableTexts, logBox.checked, PictureWidth),
+      name: (extension: string) =>
+        fileName([...parts, '暴雨强度曲线', logBox.checked ? '对数坐标' : ''], extension),
+    });
     downloads.ready({
-      CSV: () => ({ name: `${name}.csv`, type: 'text/csv;charset=utf-8', content: [Utf8Bom, table.csv()] }),
-      MD: () => ({ name: `${name}.md`, type: 'text/markdown;charset=utf-8', content: table.markdown() }),
+      CSV: () => ({ name: name('csv'), type: 'text/csv;charset=utf-8', content: [Utf8Bom, table.csv()] }),
+      MD: () => ({ name: name('md'), type: 'text/markdown;charset=utf-8', content: table.markdown() }),
       XLSX: async () => {
         const { tableWorkbook } = await import('./workbook');
-        return { name: `${name}.xlsx`, type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
-                 content: await tableWorkbook(table, library.tableDurationHeading) };
+        return { name: name('xlsx'), type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+                 content: await tableWorkbook(table, library.tableDurationHeading, (width) =>
+                   curvesOption(library, table, tableTexts, logBox.checked, width)) };
       },
-      PNG: async () => ({ name: `${name}.png`, type: 'image/png', content: await chartPng(chart) }),
-      SVG: () => ({ name: `${name}.svg`, type: 'image/svg+xml', content: chartSvg(chart) }),
+      PNG: async () => {
+        const { option, name } = picture();
+        return { name: name('png'), type: 'image/png', content: await chartPicture(option, 'png') };
+      },
+      SVG: async () => {
+        const { option, name } = picture();
+        return { name: name('svg'), type: 'image/svg+xml', content: await chartPicture(option, 'svg') };
+      },
     });
   }
 
   function redraw(): void {
     if (shown && texts) {
-      chart.setOption(curvesOption(library, shown, texts, logBox.checked, chart.getWidth()),
-                      { replaceMerge: ['series'] });
+      const option = curvesOption(library, shown, texts, logBox.checked, chart.getWidth());
+      chart.setOption(option, { replaceMerge: ['series'] });
+      // The axes' bounds as drawn, for whoever checks them against the data.
+      const bounds = (axis: unknown) => {
+        const { min, max } = axis as { min?: number; max?: number };
+        return [min ?? null, max ?? null];
+      };
+      chartBox.dataset.axes = JSON.stringify({ x: bounds(option.xAxis), y: bounds(option.yAxis) });
     }
   }
 

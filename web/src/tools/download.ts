@@ -19,6 +19,29 @@ export type FileMaker = () => FileToSave | Promise<FileToSave>;
 export const Utf8Bom = '\uFEFF';
 export const BomRule = 'CSV 文件均为带 BOM 的 UTF-8，Excel 双击即可打开。';
 
+// Characters Windows refuses in a file's name (and the control characters),
+// each put as "_"; a name that ends in a dot or a space is refused too.
+const RefusedInNames = /[\\/:*?"<>|\u0000-\u001f]/g;
+
+// A file's name from what it holds: the non-empty parts joined by "_", as
+// given (numbers as the user typed them, never through the locale), then
+// the extension: fileName(['越秀区', 'P5年', '芝加哥雨型'], 'csv').
+export function fileName(parts: readonly (string | null | undefined)[], extension: string): string {
+  const stem = parts
+    .map((part) => (part ?? '').trim())
+    .filter((part) => part !== '')
+    .join('_')
+    .replace(RefusedInNames, '_')
+    .replace(/[. ]+$/, '');
+  return `${stem || 'tavrelon'}.${extension}`;
+}
+
+// A period as the user typed it, in the page's file names: "P5年".
+export function periodPart(typed: string): string {
+  const text = typed.trim();
+  return text ? `P${text}年` : '';
+}
+
 export function saveFile(file: FileToSave): void {
   const parts = Array.isArray(file.content) ? file.content : [file.content];
   const url = URL.createObjectURL(new Blob(parts as BlobPart[], { type: file.type }));
