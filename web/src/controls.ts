@@ -105,6 +105,11 @@ export class Report {
     }));
     this.copyButton.disabled = lines.length === 0;
     this.status.textContent = '';
+    // The answer is the last line; on a phone or a laptop the report may
+    // sit below the screen's edge, so the page moves just enough to show it.
+    const answer = this.list.lastElementChild;
+    if (answer && !inViewport(answer))
+      answer.scrollIntoView({ block: 'nearest' });
   }
 
   private async copy(): Promise<void> {
@@ -113,6 +118,11 @@ export class Report {
     const copied = await copyText(reportText(this.lines));
     this.status.textContent = copied ? '已复制' : '无法复制，请选中报告后按 Ctrl+C';
   }
+}
+
+function inViewport(element: Element): boolean {
+  const box = element.getBoundingClientRect();
+  return box.top >= 0 && box.bottom <= document.documentElement.clientHeight;
 }
 
 // The clipboard API where the page is a secure context (file:, https:,

@@ -17,6 +17,10 @@ const StopCaption = '“遇错即停”';
 // The summary line is the command line's, which names its command first;
 // the page is not a command.
 const CommandPrefix = 'batch：';
+// The output's error column, by the library's names for it (English or
+// Chinese header): the last column so named, since the file's own columns
+// come first and may be called so too.
+const ErrorHeadings = ['error', '错误'];
 
 // tavrelon-cli batch's options, one field each (ψ and F are columns of the
 // file, as on the command line), the methods by the library's Chinese
@@ -49,12 +53,24 @@ function outputName(input: string): string {
   return `${dot > 0 ? input.slice(0, dot) : input}_结果.csv`;
 }
 
-// The output's first records: the header, then the rows, every text as text.
+// The output's first records: the header, then the rows, every text as text;
+// the first column frozen, and a row with an error marked.
 function fillTable(table: HTMLTableElement, records: string[][], rows: number): void {
-  const [header, ...body] = records;
-  textTable(table, header ?? [], body);
+  const [header = [], ...body] = records;
+  textTable(table, header, body);
   table.createCaption().textContent =
     body.length < rows ? `前 ${body.length} 行，共 ${rows} 行` : `共 ${rows} 行`;
+  const errorColumn = Math.max(...ErrorHeadings.map((name) => header.lastIndexOf(name)));
+  for (const line of Array.from(table.rows)) {
+    line.cells[0]?.classList.add('frozen-column');
+    line.cells[errorColumn]?.classList.add('batch-error');
+  }
+  for (const line of Array.from(table.tBodies[0]?.rows ?? [])) {
+    if (line.cells[errorColumn]?.textContent) {
+      line.classList.add('batch-row-error');
+      line.setAttribute('aria-invalid', 'true');
+    }
+  }
 }
 
 // The library's summary without the command's name.

@@ -43,7 +43,7 @@ export class DesignTable {
     const frozen = shape.segmentColumn;
     const mark = (cells: HTMLTableCellElement[]) => {
       if (frozen !== null && cells[frozen])
-        cells[frozen].classList.add('pipes-frozen');
+        cells[frozen].classList.add('frozen-column');
       return cells;
     };
 

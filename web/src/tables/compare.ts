@@ -71,9 +71,12 @@ export function createCompareTab(context: Context): Form {
   function showTable(comparison: Comparison): void {
     const head = document.createElement('tr');
     head.append(...comparison.headings.map((text) => textCell('th', text)));
+    // The 历时 column stays in view while the table scrolls sideways.
+    head.firstElementChild?.classList.add('frozen-column');
     const rows = comparison.rows.map((row, index) => {
       const line = document.createElement('tr');
       line.append(...row.texts.map((text, column) => textCell(column ? 'td' : 'th', text)));
+      line.firstElementChild?.classList.add('frozen-column');
       if (index === comparison.largestRow)
         line.className = 'largest';
       return line;

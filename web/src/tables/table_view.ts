@@ -34,7 +34,7 @@ export class TableView {
   show(table: CalculationTable, texts: TableTexts): void {
     const { columns, durations, cells } = texts;
     const headings = document.createElement('tr');
-    headings.append(cell('th', this.durationHeading));
+    headings.append(frozen(cell('th', this.durationHeading)));
     for (const column of columns) {
       const heading = cell('th', column.heading);
       if (column.tabulated) {
@@ -63,7 +63,7 @@ export class TableView {
       const fresh: HTMLTableRowElement[] = [];
       for (let row = 0; row < durations.length; ++row) {
         const line = document.createElement('tr');
-        line.append(cell('th', ''));
+        line.append(frozen(cell('th', '')));
         for (let column = 0; column < columns.length; ++column)
           line.append(cell('td', ''));
         fresh.push(line);
@@ -94,6 +94,12 @@ function setText(element: HTMLElement, text: string): void {
   } else {
     element.textContent = text;
   }
+}
+
+// The 历时 column stays in view while the periods scroll sideways.
+function frozen(heading: HTMLTableCellElement): HTMLTableCellElement {
+  heading.className = 'frozen-column';
+  return heading;
 }
 
 function cell<K extends 'th' | 'td' | 'p'>(kind: K, text: string): HTMLElementTagNameMap[K] {

@@ -83,8 +83,11 @@ export class Fields {
       if (field.kind === 'text') {
         input.autocomplete = 'off';
         input.spellcheck = false;
-        if (field.placeholder)
+        if (field.placeholder) {
           input.placeholder = field.placeholder;
+          // The box is at least this wide (page.css), so the hint is whole.
+          input.style.setProperty('--placeholder', `calc(${textEms(field.placeholder)}em + 1rem + 4px)`);
+        }
         if (field.value !== undefined)
           input.value = field.value;
       }
@@ -115,4 +118,18 @@ export class Fields {
     this.errors.set(field.id, error);
     return row;
   }
+}
+
+// Characters drawn a full em wide: CJK, kana, hangul and the full-width
+// forms (，：～ and their kin).
+const Wide = /[\u1100-\u115F\u2E80-\uA4CF\uAC00-\uD7A3\uF900-\uFAFF\uFE30-\uFE4F\uFF00-\uFF60\uFFE0-\uFFE6]/u;
+
+// How wide a text is drawn, in ems, erring wide: a full em for a wide
+// character, 0.62 em for any other (the CJK fonts' digits and Latin letters
+// are about 0.55 em). Measuring instead would need the box in the page first.
+export function textEms(text: string): number {
+  let ems = 0;
+  for (const character of text)
+    ems += Wide.test(character) ? 1 : 0.62;
+  return Math.ceil(ems * 10) / 10;
 }
