@@ -147,6 +147,7 @@ print(json.dumps({
     'footer': [sheet.oddFooter.left.text, sheet.oddFooter.center.text, sheet.oddFooter.right.text],
     'widths': [width(c) for c in range(1, sheet.max_column + 1)],
     'heights': {str(k): v.height for k, v in sheet.row_dimensions.items() if v.height},
+    'creator': book.properties.creator,
 }, ensure_ascii=False))
 `;
   const run = spawnSync(Python, ['-c', script, path], { encoding: 'utf8' });
@@ -230,8 +231,10 @@ describe('the Pipes tab', () => {
       assert.deepEqual(await download(page, 'CSV', `${named}.csv`), native.csv);
       assert.deepEqual(native.csv.subarray(0, 3), Buffer.from([0xef, 0xbb, 0xbf]));
       assert.deepEqual(await download(page, 'INP', `${named}.inp`), native.inp);
-      assert.deepEqual(readWorkbook(await download(page, 'XLSX', `${named}.xlsx`), `page-${viewport.name}.xlsx`),
-                       readWorkbook(native.xlsx, 'cli.xlsx'));
+      // Both name what made them, with its version.
+      const book = readWorkbook(await download(page, 'XLSX', `${named}.xlsx`), `page-${viewport.name}.xlsx`);
+      assert.equal(book.creator, 'Tavrelon 1.01');
+      assert.deepEqual(book, readWorkbook(native.xlsx, 'cli.xlsx'));
       // The profile at the command line's size on any screen, saying what made it.
       const png = await download(page, 'PNG', `${named}_纵断面.png`);
       assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [960, 640]);

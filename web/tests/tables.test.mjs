@@ -282,8 +282,16 @@ describe('the Tables tab', () => {
         assert.match(svg.bytes.toString('utf8'), /^<svg [^>]*width="960" height="640"[^>]*><desc>Tavrelon 1\.01<\/desc>/);
         assert.equal(svg.name, `${stem}_${curves}.svg`);
       }
-      for (const [format, extension] of [['CSV', 'csv'], ['MD', 'md'], ['XLSX', 'xlsx']])
+      for (const [format, extension] of [['CSV', 'csv'], ['MD', 'md']])
         assert.equal((await download(page, `Tables-Download-${format}`)).name, `${stem}.${extension}`);
+      // The workbook names what made it, as the command line's does.
+      const book = await download(page, 'Tables-Download-XLSX');
+      assert.equal(book.name, `${stem}.xlsx`);
+      const path = join(mkdtempSync(join(tmpdir(), 'tavrelon-tables-')), 'author.xlsx');
+      writeFileSync(path, book.bytes);
+      const author = spawnSync(Python, ['-c', 'import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1]).properties.creator)',
+                                        path], { encoding: 'utf8' });
+      assert.equal(author.stdout.trim(), 'Tavrelon 1.01', author.stderr);
     }, viewport));
   }
 

@@ -8,6 +8,7 @@
 // wide, the header row on every page.
 import { Workbook } from 'exceljs/dist/exceljs.bare.min.js';
 import type { SewerDesigned, SewerRow } from './bindings';
+import { MadeBy } from '../tools/download';
 
 const Title = '雨水管渠水力计算表';
 // The computed columns' formats, as the library's texts round them; '' for
@@ -37,6 +38,7 @@ export async function sewerWorkbook(designed: SewerDesigned, columns: readonly s
                                     rows: readonly SewerRow[], district: string | null):
   Promise<ArrayBuffer> {
   const book = new Workbook();
+  book.creator = MadeBy; // the author, as the command line's workbooks name it
   const own = designed.header.length;
   const computed = columns.length;
   // Rows and columns of exceljs count from 1.

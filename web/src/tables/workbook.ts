@@ -6,6 +6,7 @@
 // table, and the header row and the durations' column frozen.
 import { Workbook } from 'exceljs/dist/exceljs.bare.min.js';
 import type { CalculationTable } from './bindings';
+import { MadeBy } from '../tools/download';
 
 const HeaderRow = 2;
 const ValueFormat = '0.000';
@@ -15,6 +16,7 @@ export async function tableWorkbook(table: CalculationTable, durationHeading: st
   const durations = table.durations();
   const values = table.shownValues();
   const book = new Workbook();
+  book.creator = MadeBy; // the author, as the command line's workbooks name it
   const sheet = book.addWorksheet(table.district(), {
     views: [{ state: 'frozen', xSplit: 1, ySplit: HeaderRow }],
   });

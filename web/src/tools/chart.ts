@@ -7,7 +7,7 @@ import {
 } from 'echarts/components';
 import * as echarts from 'echarts/core';
 import { SVGRenderer } from 'echarts/renderers';
-import { Version } from '../version';
+import { MadeBy } from './download';
 
 echarts.use([LineChart, BarChart, GridComponent, LegendComponent, MarkPointComponent,
              TitleComponent, TooltipComponent, SVGRenderer]);
@@ -131,11 +131,9 @@ export function logAxisRange(values: Iterable<number>): { min: number; max: numb
   return max > min ? { min, max } : { min: min / 10, max: max * 10 };
 }
 
-// What the picture says made it, in the SVG (as the command line's <desc>).
-const PictureMaker = `Tavrelon ${Version}`;
-
+// What made the picture, in the SVG's <desc> as the command line's.
 function describedSvg(svg: string): string {
-  return svg.replace(/<svg\b[^>]*>/, (opening) => `${opening}<desc>${PictureMaker}</desc>`);
+  return svg.replace(/<svg\b[^>]*>/, (opening) => `${opening}<desc>${MadeBy}</desc>`);
 }
 
 // A chart drawn apart from the page, on white, at a size of its own, as an

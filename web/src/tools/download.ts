@@ -1,6 +1,12 @@
 // Saving what a tab computed as a file: a button per format, named
 // "<Tab>-Download-<FORMAT>", enabled only while its result is ready. The
 // file is made in the page (a Blob) and never leaves the computer.
+import { Version } from '../version';
+
+// What made a file, where the file has a place for it (a workbook's author,
+// an SVG's <desc>), as the command line writes it: "Tavrelon 1.01".
+export const MadeBy = `Tavrelon ${Version}`;
+
 export type FileContent = string | Uint8Array | ArrayBuffer | Blob;
 
 export interface FileToSave {
