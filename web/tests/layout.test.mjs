@@ -29,14 +29,15 @@ const Calculators = [
 ];
 
 // A batch file with good rows and bad ones (an unknown district, a P that
-// is no number) between them; the first column names the rows.
+// is no number) between them; the first column names the rows, and a
+// remark of the file's own is long, as the library's sentences are.
 const BatchRows = [
-  '管段,地区,重现期,降雨历时,径流系数,汇水面积',
-  'W1,越秀区,2,10,0.6,1.5',
-  'W2,某区,2,10,0.6,1.5',
-  'W3,天河区,5,30,0.7,2',
-  'W4,越秀区,abc,10,0.6,1.5',
-  'W5,番禺区,10,120,0.5,0.8',
+  '管段,地区,重现期,降雨历时,径流系数,汇水面积,备注',
+  'W1,越秀区,2,10,0.6,1.5,',
+  'W2,某区,2,10,0.6,1.5,',
+  'W3,天河区,5,30,0.7,2,接入现状 d800 管，施工时复核管内底标高与上游检查井的衔接',
+  'W4,越秀区,abc,10,0.6,1.5,',
+  'W5,番禺区,10,120,0.5,0.8,',
 ].join('\r\n') + '\r\n';
 const BadRows = ['W2', 'W4'];
 
@@ -45,6 +46,36 @@ const BadRows = ['W2', 'W4'];
 // one word (分/钟, 公/式, 0./25).
 function allowedBreak(text, at) {
   return '（(［'.includes(text[at]) || '）)］ 、，'.includes(text[at - 1]);
+}
+
+// Each heading's lines start only where a line may break: found from the
+// characters whose top is lower than the one before.
+async function headingsWhole(page, selector) {
+  const headings = await page.$$eval(selector, (cells) => cells.map((cell) => {
+    const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+    const range = document.createRange();
+    let text = '';
+    const starts = [];
+    let top = null;
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let at = 0; at < node.data.length; ++at) {
+        range.setStart(node, at);
+        range.setEnd(node, at + 1);
+        const box = range.getClientRects()[0];
+        if (box && top !== null && box.top > top + 2)
+          starts.push(text.length + at);
+        if (box)
+          top = box.top;
+      }
+      text += node.data;
+    }
+    return { text, starts };
+  }));
+  assert.ok(headings.length > 1);
+  for (const { text, starts } of headings) {
+    for (const at of starts)
+      assert.ok(allowedBreak(text, at), `“${text}” broken as “${text.slice(0, at)}|${text.slice(at)}”`);
+  }
 }
 
 async function shoot(page, name, viewport) {
@@ -173,31 +204,7 @@ describe('the page\'s layout', () => {
         for (const tab of ['Compare', 'Tables']) {
           await openTab(page, tab);
           await page.waitForSelector(`${id(`${tab}-Table`)} tbody tr`);
-          const headings = await page.$$eval(`${id(`${tab}-Table`)} thead th`, (cells) => cells.map((cell) => {
-            // Where each line starts: the characters whose top is lower
-            // than the one before.
-            const text = cell.textContent;
-            const range = document.createRange();
-            const node = cell.firstChild;
-            const starts = [];
-            let top = null;
-            for (let at = 0; at < text.length; ++at) {
-              range.setStart(node, at);
-              range.setEnd(node, at + 1);
-              const box = range.getClientRects()[0];
-              if (!box)
-                continue;
-              if (top !== null && box.top > top + 2)
-                starts.push(at);
-              top = box.top;
-            }
-            return { text, starts };
-          }));
-          assert.ok(headings.length > 1);
-          for (const { text, starts } of headings) {
-            for (const at of starts)
-              assert.ok(allowedBreak(text, at), `“${text}” broken as “${text.slice(0, at)}|${text.slice(at)}”`);
-          }
+          await headingsWhole(page, `${id(`${tab}-Table`)} thead th`);
         }
       }));
 
@@ -261,6 +268,7 @@ describe('the page\'s layout', () => {
              assert.ok(cell.right <= viewport.width, `an error cell ends at ${cell.right}`);
              assert.ok(Math.abs(cell.name - reach.box.left) < 2, 'the rows\' names left the box\'s edge');
            }
+           await headingsWhole(page, `${id('Batch-Table')} thead th`);
            await shoot(page, 'Batch', viewport);
          }));
 

@@ -21,6 +21,8 @@ const CommandPrefix = 'batch：';
 // Chinese header): the last column so named, since the file's own columns
 // come first and may be called so too.
 const ErrorHeadings = ['error', '错误'];
+// A column with a text longer than this is one of sentences.
+const SentenceLength = 24;
 
 // tavrelon-cli batch's options, one field each (ψ and F are columns of the
 // file, as on the command line), the methods by the library's Chinese
@@ -61,16 +63,41 @@ function fillTable(table: HTMLTableElement, records: string[][], rows: number): 
   table.createCaption().textContent =
     body.length < rows ? `前 ${body.length} 行，共 ${rows} 行` : `共 ${rows} 行`;
   const errorColumn = Math.max(...ErrorHeadings.map((name) => header.lastIndexOf(name)));
+  // Columns of sentences (the error, the library's notes, a file's own
+  // remarks) wrap, whatever columns there are, so that a laptop's screen
+  // holds the whole row.
+  const longest = header.map((_, column) => Math.max(0, ...body.map((row) => row[column]?.length ?? 0)));
   for (const line of Array.from(table.rows)) {
     line.cells[0]?.classList.add('frozen-column');
     line.cells[errorColumn]?.classList.add('batch-error');
+    longest.forEach((length, column) => {
+      if (length > SentenceLength)
+        line.cells[column]?.classList.add('batch-sentence');
+    });
   }
+  for (const heading of Array.from(table.tHead?.rows[0]?.cells ?? []))
+    breakBeforeUnit(heading);
   for (const line of Array.from(table.tBodies[0]?.rows ?? [])) {
     if (line.cells[errorColumn]?.textContent) {
       line.classList.add('batch-row-error');
       line.setAttribute('aria-invalid', 'true');
     }
   }
+}
+
+// "暴雨强度q（升/秒·公顷）" may wrap before its unit, and only there: each
+// part a piece that does not break, put in as text.
+function breakBeforeUnit(heading: HTMLTableCellElement): void {
+  const text = heading.textContent ?? '';
+  const at = text.search(/(?<=.)[（(]/u);
+  if (at < 0)
+    return;
+  heading.replaceChildren(...[text.slice(0, at), text.slice(at)].map((part) => {
+    const piece = document.createElement('span');
+    piece.className = 'heading-part';
+    piece.textContent = part;
+    return piece;
+  }));
 }
 
 // The library's summary without the command's name.
