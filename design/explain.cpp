@@ -5,8 +5,13 @@
 #include "numeric_text.h"
 #include "single_period.h"
 #include "sources.h"
+#include "storm.h"
 
 namespace tavrelon::design {
+
+// The storm tool refuses what the explanation calls extrapolated: one limit.
+static_assert(LongestPublishedDuration == LongestStormMinutes);
+
 namespace {
 
 std::string Text(std::string_view view)
@@ -33,20 +38,17 @@ std::string SourceLine(const District &district)
     return line + "。";
 }
 
-std::vector<std::string> GeneralLines(const District &district, double P)
+std::vector<std::string> GeneralLines(const District &district)
 {
     const GeneralParameters p = SelectGeneralParameters(district.general);
     const bool lg = InCentralGroup(district.general);
-    std::vector<std::string> lines = {
+    return {
         "方法：总公式（general）",
         std::string("公式：q = A(1 + C·") + (lg ? "lg P" : "ln P") + ") / (t + b)^n",
         "参数：A = " + Number(p.A) + "，C = " + Number(p.C) + "，b = " + Number(p.b) +
             "，n = " + Number(p.n),
         SourceLine(district),
     };
-    if (IsExtrapolatedPeriod(P))
-        lines.push_back(ExtrapolationNote(P));
-    return lines;
 }
 
 std::vector<std::string> SingleLines(const District &district, double P, std::string_view heading)
@@ -97,13 +99,8 @@ std::vector<std::string> TableLines(const District &district, double P, double t
     };
 }
 
-} // namespace
-
-std::vector<std::string> ExplainIntensity(const District &district, double P, double t,
-                                          Method method)
+std::vector<std::string> MethodLines(const District &district, double P, double t, Method method)
 {
-    if (method == Method::Auto)
-        method = AutoMethod(district, P, t);
     switch (method) {
     case Method::Table:
         return TableLines(district, P, t);
@@ -115,7 +112,31 @@ std::vector<std::string> ExplainIntensity(const District &district, double P, do
     case Method::Auto:
         break;
     }
-    return GeneralLines(district, P);
+    return GeneralLines(district);
+}
+
+std::string PeriodBeyond(double P)
+{
+    return "重现期 " + Number(P) + " 年超出公布的 " + Number(LongestPublishedPeriod) + " 年";
+}
+
+std::string DurationBeyond(double t)
+{
+    return "降雨历时 " + Number(t) + " 分钟超出公布的 " + Number(LongestPublishedDuration) +
+           " 分钟";
+}
+
+} // namespace
+
+std::vector<std::string> ExplainIntensity(const District &district, double P, double t,
+                                          Method method)
+{
+    if (method == Method::Auto)
+        method = AutoMethod(district, P, t);
+    std::vector<std::string> lines = MethodLines(district, P, t, method);
+    if (std::string note = ExtrapolationNote(P, t); !note.empty())
+        lines.push_back(std::move(note));
+    return lines;
 }
 
 bool IsExtrapolatedPeriod(double P)
@@ -123,10 +144,30 @@ bool IsExtrapolatedPeriod(double P)
     return P > LongestPublishedPeriod;
 }
 
+bool IsExtrapolatedDuration(double t)
+{
+    return t > LongestPublishedDuration;
+}
+
 std::string ExtrapolationNote(double P)
 {
-    return "外推：重现期 " + Number(P) + " 年超出公布的 " + Number(LongestPublishedPeriod) +
-           " 年，此值由总公式外推，未经公布图表校核。";
+    return "外推：" + PeriodBeyond(P) + "，此值由总公式外推，未经公布图表校核。";
+}
+
+// Beyond 100 years only the general formula gives a value; beyond 200
+// minutes alone any formula may have, so the sentence names none.
+std::string ExtrapolationNote(double P, double t)
+{
+    const bool period = IsExtrapolatedPeriod(P);
+    const bool duration = IsExtrapolatedDuration(t);
+    if (period && duration)
+        return "外推：" + PeriodBeyond(P) + "，" + DurationBeyond(t) +
+               "，此值由总公式外推，未经公布图表校核。";
+    if (period)
+        return ExtrapolationNote(P);
+    if (duration)
+        return "外推：" + DurationBeyond(t) + "，此值由公式外推，未经公布图表校核。";
+    return {};
 }
 
 } // namespace tavrelon::design

@@ -84,12 +84,23 @@ bool HasTabulatedSeries(const District &district, double P);
 inline constexpr double LongestPublishedPeriod = 100;
 bool IsExtrapolatedPeriod(double P);
 
+// The formulas and tables are published for durations up to 200 minutes
+// (the storm tool's limit); a formula's value beyond is an extrapolation.
+inline constexpr double LongestPublishedDuration = 200;
+bool IsExtrapolatedDuration(double t);
+
 // "外推：重现期 150 年超出公布的 100 年，…": for explanations and labels.
 std::string ExtrapolationNote(double P);
 
+// The one rule for a value beyond the published range, wherever a value is
+// shown: "" when P and t are both within it, else one sentence naming what
+// is beyond (P, t or both) and that the value is the formula's
+// extrapolation, not checked against the published tables.
+std::string ExtrapolationNote(double P, double t);
+
 // What a result rests on: method, formula, parameters and source document,
-// one line each (and the extrapolation note beyond 100 years), for a method
-// that applies (never Auto).
+// one line each, and the extrapolation note when P or t is beyond the
+// published range, for a method that applies (never Auto).
 std::vector<std::string> ExplainIntensity(const District &district, double P, double t,
                                           Method method);
 

@@ -5,6 +5,7 @@
 #include "sources.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tavrelon::design {
 namespace {
@@ -16,6 +17,22 @@ bool AllCells(const Table &table, Method method)
 {
     return std::all_of(table.cells.begin(), table.cells.end(),
                        [&](const TableCell &cell) { return cell.method == method; });
+}
+
+// "150、200 年", or past a few "201、202 … 400 分钟（共 200 个）": a table
+// may have any number of rows beyond 200 minutes.
+std::string ValuesText(const std::vector<double> &values, std::string_view unit)
+{
+    constexpr std::size_t Listed = 5;
+    std::string text;
+    if (values.size() <= Listed) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += (i == 0 ? "" : "、") + NumberText(values[i]);
+        return text + std::string(unit);
+    }
+    return NumberText(values[0]) + "、" + NumberText(values[1]) + " … " +
+           NumberText(values.back()) + std::string(unit) + "（共 " +
+           std::to_string(values.size()) + " 个）";
 }
 
 } // namespace
@@ -103,6 +120,33 @@ std::string ColumnHeading(const TableColumn &column)
 std::string TabulatedFootnote(const Table &table, const TableColumn &column)
 {
     return std::string(TabulatedMark) + " " + TabulatedNote(table, column);
+}
+
+
+std::string TableExtrapolationNote(const Table &table)
+{
+    std::vector<double> periods;
+    for (const TableColumn &column : table.columns)
+        if (IsExtrapolatedPeriod(column.period))
+            periods.push_back(column.period);
+    std::vector<double> durations;
+    std::copy_if(table.durations.begin(), table.durations.end(), std::back_inserter(durations),
+                 IsExtrapolatedDuration);
+    if (periods.empty() && durations.empty())
+        return {};
+    std::string note = "外推：";
+    if (!periods.empty())
+        note += "重现期 " + ValuesText(periods, " 年") + "超出公布的 " +
+                NumberText(LongestPublishedPeriod) + " 年，";
+    if (!durations.empty())
+        note += "降雨历时 " + ValuesText(durations, " 分钟") + "超出公布的 " +
+                NumberText(LongestPublishedDuration) + " 分钟，";
+    // Beyond 100 years only the general formula gives a value.
+    if (durations.empty())
+        return note + "这些列由总公式外推，未经公布图表校核。";
+    if (periods.empty())
+        return note + "这些行由公式外推，未经公布图表校核。";
+    return note + "这些列与行由公式外推，未经公布图表校核。";
 }
 
 } // namespace tavrelon::design

@@ -70,4 +70,10 @@ std::string ColumnHeading(const TableColumn &column);
 // The footnote under a table for a tabulated column: "※ " and its note.
 std::string TabulatedFootnote(const Table &table, const TableColumn &column);
 
+// The one line under a table whose periods or durations go beyond the
+// published range, naming them, wherever a table is written or shown: ""
+// when every column and row is within it. "外推：重现期 150 年超出公布的
+// 100 年，…"
+std::string TableExtrapolationNote(const Table &table);
+
 } // namespace tavrelon::design
