@@ -13,8 +13,8 @@
 #include <vector>
 
 // A table of rows (district, P, t, and optionally method, ψ and F) in, the
-// same table out with q, the method used, the design flow Q = ψ·q·F and an
-// error column appended: row by row, in constant memory, no row lost.
+// same table out with q, the method used, the design flow Q = ψ·q·F, an
+// extrapolation column and an error column appended: row by row, in constant memory, no row lost.
 namespace tavrelon::batch {
 
 class ByteSource {
@@ -108,9 +108,15 @@ std::string SummaryLine(const BatchReport &report, std::string_view stopOption);
 
 // The columns appended to every row, after the input's own: in English,
 // or in Chinese with units where the header names a column in Chinese (the
-// method column then holds the methods' Chinese labels).
-inline constexpr std::array<std::string_view, 4> AddedColumns = {"q", "method", "Q", "error"};
-inline constexpr std::array<std::string_view, 4> AddedChineseColumns = {
-    "暴雨强度q（升/秒·公顷）", "方法", "设计流量Q（升/秒）", "错误"};
+// method column then holds the methods' Chinese labels). Always the same
+// columns, so a reader finds them where it found them before: the
+// extrapolation column holds design::ExtrapolationNote for a row whose P or
+// t is beyond the published range and stays empty otherwise; error stays
+// last, before any fields beyond the header's width. Named for what it holds
+// rather than "note"/"备注", which input files carry as their own columns.
+inline constexpr std::array<std::string_view, 5> AddedColumns = {"q", "method", "Q",
+                                                                 "extrapolation", "error"};
+inline constexpr std::array<std::string_view, 5> AddedChineseColumns = {
+    "暴雨强度q（升/秒·公顷）", "方法", "设计流量Q（升/秒）", "外推说明", "错误"};
 
 } // namespace tavrelon::batch

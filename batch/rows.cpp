@@ -43,6 +43,7 @@ design::Outcome<design::Method> ParseRowMethod(std::string_view text)
 struct RowResult {
     design::Intensity q;
     std::string flow; // "" without ψ and F
+    std::string note; // the value is kept and said to be extrapolated, or ""
 };
 
 // A number column's value; an empty cell is named as such.
@@ -101,7 +102,7 @@ design::Outcome<RowResult> ComputeRow(std::span<const std::string_view> fields,
     auto q = design::ComputeIntensity(**district, *P, *t, method);
     if (!q)
         return q.failure();
-    RowResult result{std::move(*q), {}};
+    RowResult result{std::move(*q), {}, design::ExtrapolationNote(*P, *t)};
     if (flowWanted) {
         auto flow = design::ComputeDesignFlow(result.q, *psi, *area);
         if (!flow)
@@ -227,7 +228,8 @@ void RowFormatter::appendRow(const Record &record, Encoding encoding, std::strin
     }
 
     // The row's own fields, padded to the header's width, then q,
-    // method, Q and error, then any fields beyond the header's width.
+    // method, Q, extrapolation and error, then any fields beyond the
+    // header's width.
     const std::size_t own = std::min(fields.size(), width);
     for (std::size_t i = 0; i < width; ++i) {
         if (i > 0)
@@ -244,8 +246,10 @@ void RowFormatter::appendRow(const Record &record, Encoding encoding, std::strin
         out += ',';
         out += result->flow;
         out += ',';
+        AppendCsvField(out, result->note);
+        out += ',';
     } else {
-        out += ",,,";
+        out += ",,,,";
         AppendCsvField(out, problem);
     }
     for (std::size_t i = width; i < fields.size(); ++i) {

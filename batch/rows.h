@@ -46,9 +46,9 @@ public:
 
     // The header's own fields, then the added columns, and a line end.
     void appendHeader(const Record &header, std::string &out) const;
-    // The record's fields padded to the header's width, then q, method, Q
-    // and error, then any fields beyond; encoding names what undecodable
-    // bytes were read as.
+    // The record's fields padded to the header's width, then q, method, Q,
+    // extrapolation and error, then any fields beyond; encoding names what
+    // undecodable bytes were read as.
     void appendRow(const Record &record, Encoding encoding, std::string &out,
                    RowTally &tally) const;
 

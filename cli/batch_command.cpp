@@ -1,5 +1,6 @@
 // tavrelon-cli batch: a CSV of rows in, the same rows out with q, the method
-// used, the design flow Q and an error column; streamed, no row lost.
+// used, the design flow Q, an extrapolation column and an error column;
+// streamed, no row lost.
 #include "command.h"
 
 #include "batch.h"
@@ -127,7 +128,8 @@ Subcommand RegisterBatch(CLI::App &app)
                 "  必需：district 或 地区；P 或 重现期（年）；t、降雨历时 或 历时（分钟）\n"
                 "  可选：method 或 方法；psi 或 径流系数；area 或 汇水面积（公顷）\n"
                 "其他列原样保留。每行之后加 q（升/秒·公顷）、method（所用方法）、\n"
-                "Q（升/秒，给出 ψ 与 F 时）与 error（出错时的原因和行号）。\n"
+                "Q（升/秒，给出 ψ 与 F 时）、extrapolation（P 超过 100 年或 t 超过 200 分钟时\n"
+                "说明此值为公式外推，值照常给出）与 error（出错时的原因和行号）。\n"
                 "退出码：0 每行都算出；3 有的行出错（输出仍然完整）；2 输入不能用；1 其他失败。\n"
                 "示例：tavrelon-cli batch docs/pipe_segments.csv -o 结果.csv --bom");
     return {sub, [options] { return Run(*options); }};

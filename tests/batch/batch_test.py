@@ -23,10 +23,10 @@ from decimal import ROUND_HALF_UP, Decimal
 
 CLI = sys.argv.pop(1)
 csv.field_size_limit(sys.maxsize)  # a too long record comes back whole, up to 1 MiB
-ADDED = ["q", "method", "Q", "error"]
+ADDED = ["q", "method", "Q", "extrapolation", "error"]
 # Where the header names a column in Chinese, so are the added ones, and the
 # method column holds the methods' labels.
-ADDED_CHINESE = ["暴雨强度q（升/秒·公顷）", "方法", "设计流量Q（升/秒）", "错误"]
+ADDED_CHINESE = ["暴雨强度q（升/秒·公顷）", "方法", "设计流量Q（升/秒）", "外推说明", "错误"]
 METHOD_LABELS = {"按公布图表": "table", "单一重现期公式": "single", "重现期区间公式": "interval", "总公式": "general"}
 METHODS = {"auto", "table", "single", "interval", "general"}
 
@@ -295,10 +295,10 @@ class BatchTable(unittest.TestCase):
             where = f"row {index + 1}: {row}"
             padded = own[:width] + [""] * (width - len(own))
             self.assertEqual(row[:width], padded, where)
-            self.assertEqual(row[width + 4:], own[width:], where)
-            q, method, flow, error = row[width:width + 4]
+            self.assertEqual(row[width + 5:], own[width:], where)
+            q, method, flow, note, error = row[width:width + 5]
             if isinstance(expected, Err):
-                self.assertEqual((q, method, flow), ("", "", ""), where)
+                self.assertEqual((q, method, flow, note), ("", "", "", ""), where)
                 self.assertTrue(error.startswith(f"第 {expected.line} 行："), where)
                 for fragment in expected.fragments:
                     self.assertIn(fragment, error, where)
@@ -444,7 +444,7 @@ class GoodRowsAgreeWithQ(unittest.TestCase):
         good = 0
         for source, row in zip(rows[1:], out[1:]):
             district, P, t, method, psi, area = source.split(",")
-            q, used, flow, error = row[6:10]
+            q, used, flow, _, error = row[6:11]
             if error:
                 # The same inputs refused by `q` too, with the same sentence.
                 refused = run(["q", district, P, t, "--method", method or "auto"])
@@ -546,9 +546,9 @@ class ExitCodesAndFiles(unittest.TestCase):
         self.assertEqual(len(out), 3)
         self.assertTrue(out[1][0].startswith("yuexiu,2,5,xxx"))
         self.assertLessEqual(len(out[1][0]), 1024 * 1024)
-        self.assertTrue(out[1][7].startswith("第 2 行："), out[1][7])
-        self.assertIn("1 MiB", out[1][7])
-        self.assertEqual(out[2][7], "")
+        self.assertTrue(out[1][8].startswith("第 2 行："), out[1][8])
+        self.assertIn("1 MiB", out[1][8])
+        self.assertEqual(out[2][8], "")
 
 
 class HostileInput(unittest.TestCase):
@@ -570,7 +570,7 @@ class HostileInput(unittest.TestCase):
         garbage = bytes(rng.getrandbits(8) for _ in range(200_000))
         result, _ = self.bounded(b"district,P,t\n" + garbage, codes=(3,))
         out = read_rows(result.stdout)
-        self.assertTrue(all(row[6] for row in out[1:]))  # every row says why
+        self.assertTrue(all(row[7] for row in out[1:]))  # every row says why
 
     def test_nul_bytes(self):
         self.bounded(b"\x00" * 10_000)
@@ -584,8 +584,8 @@ class HostileInput(unittest.TestCase):
         row = b"yuexiu,2,5" + b"," * 999_997
         result, _ = self.bounded(b"district,P,t\n" + row + b"\n", codes=(3,))
         out = read_rows(result.stdout)
-        self.assertEqual(len(out[1]), 3 + 4 + 999_997)
-        self.assertIn("字段过多", out[1][6])
+        self.assertEqual(len(out[1]), 3 + 5 + 999_997)
+        self.assertIn("字段过多", out[1][7])
 
     def test_large_input_keeps_every_row(self):
         rows = 200_000
