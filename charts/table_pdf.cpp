@@ -51,7 +51,7 @@ QString NumberText(double value)
 
 struct TableLayout {
     std::vector<QString> header; // the duration column, then one per period
-    std::vector<QString> notes;  // the footnotes of the marked columns
+    std::vector<QString> notes;  // the footnotes of the marked columns, the extrapolation line
     QFont body;
     QFont bold;
     double durationWidth = 0; // the first column
@@ -72,6 +72,8 @@ TableLayout LayOutTable(const design::Table &table, double pageWidth, QPaintDevi
         if (column.tabulated)
             layout.notes.push_back(style::Utf8(design::TabulatedFootnote(table, column)));
     }
+    if (const std::string note = design::TableExtrapolationNote(table); !note.empty())
+        layout.notes.push_back(style::Utf8(note));
     const QFontMetricsF reference(PdfFont(LargestCellSize, true), device);
     const double durationText = reference.horizontalAdvance(layout.header.front());
     double widest = 0;

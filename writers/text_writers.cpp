@@ -62,6 +62,9 @@ std::string TableCsv(const design::Table &table)
             fields.push_back(table.cell(row, column).text);
         AppendCsvRecord(out, fields);
     }
+    // A value beyond the published range is not left unsaid, even here.
+    if (const std::string note = design::TableExtrapolationNote(table); !note.empty())
+        out += CsvField(note) + std::string(CsvLineEnd);
     return out;
 }
 
@@ -112,6 +115,8 @@ std::string TableMarkdown(const design::Table &table)
     for (const design::TableColumn &column : table.columns)
         if (column.tabulated)
             out += MarkdownEscaped(design::TabulatedFootnote(table, column)) + "\n\n";
+    if (const std::string note = design::TableExtrapolationNote(table); !note.empty())
+        out += MarkdownEscaped(note) + "\n\n";
     out += MarkdownEscaped(design::TableSource(table)) + "\n";
     return out;
 }

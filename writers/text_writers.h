@@ -18,7 +18,9 @@ inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 std::string CsvField(std::string_view text);
 
 // "历时（分钟）", then a column per period ("1 年"); cells are the texts.
-// Nothing but the table, so any CSV reader loads it. Lines end in CRLF.
+// Nothing but the table, so any CSV reader loads it, except one line of a
+// single field under a table with periods or durations beyond the
+// published range, which says so. Lines end in CRLF.
 std::string TableCsv(const design::Table &table);
 
 // Several tables one after another, each after a title line.

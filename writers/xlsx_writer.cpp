@@ -247,13 +247,15 @@ void WriteSheet(lxw_workbook *workbook, const CellFormats &formats, const design
             worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c + 1),
                                    ShownValue(table.cell(r, c)), formats.value);
     }
-    // The marked columns' notes under the table, as the PDF and the Markdown
-    // put them; then what the values rest on.
+    // The marked columns' notes and the extrapolation line under the table,
+    // as the PDF and the Markdown put them; then what the values rest on.
     auto lastRow = static_cast<lxw_row_t>(FirstValueRow + table.durations.size());
     for (const design::TableColumn &column : table.columns)
         if (column.tabulated)
             worksheet_write_string(sheet, ++lastRow, 0,
                                    design::TabulatedFootnote(table, column).c_str(), nullptr);
+    if (const std::string note = design::TableExtrapolationNote(table); !note.empty())
+        worksheet_write_string(sheet, ++lastRow, 0, note.c_str(), nullptr);
     worksheet_write_string(sheet, ++lastRow, 0, design::TableSource(table).c_str(), nullptr);
     worksheet_set_column(sheet, 0, 0, 13, nullptr);
     worksheet_set_column(sheet, 1, static_cast<lxw_col_t>(table.columns.size()), 10, nullptr);
