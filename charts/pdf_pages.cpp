@@ -1,5 +1,7 @@
 #include "pdf_pages.h"
 
+#include "tavrelon_info.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -33,7 +35,7 @@ QPageLayout A4(QPageLayout::Orientation orientation)
 void SetUp(QPdfWriter &writer, const QString &title, const QPageLayout &layout)
 {
     writer.setResolution(PointsPerInch);
-    writer.setCreator(QStringLiteral("Tavrelon"));
+    writer.setCreator(QStringLiteral("Tavrelon " TAVRELON_VERSION_TEXT));
     writer.setTitle(title);
     writer.setPageLayout(layout);
 }

@@ -5,6 +5,7 @@
 #include "profile_chart.h"
 #include "storm_chart.h"
 #include "style.h"
+#include "tavrelon_info.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -55,6 +56,8 @@ design::Outcome<std::string> RenderSvg(const Painting &paint, const QString &tit
     generator.setViewBox(QRect(QPoint(0, 0), pixels));
     generator.setResolution(PixelsPerInch);
     generator.setTitle(title);
+    // What made the picture, as the page's pictures say it too.
+    generator.setDescription(QStringLiteral("Tavrelon " TAVRELON_VERSION_TEXT));
     QPainter painter;
     if (!painter.begin(&generator))
         return PainterFailure("SVG");
@@ -90,7 +93,7 @@ design::Outcome<std::string> RenderPdf(const Painting &paint, const QString &tit
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(PixelsPerInch);
-        writer.setCreator(QStringLiteral("Tavrelon"));
+        writer.setCreator(QStringLiteral("Tavrelon " TAVRELON_VERSION_TEXT));
         writer.setTitle(title);
         const QSizeF points = QSizeF(pixels) * PointsPerInch / PixelsPerInch;
         writer.setPageLayout(

@@ -3,6 +3,8 @@
 #include "numeric_text.h"
 #include "sewer_writers.h"
 
+#include "tavrelon_info.h"
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -46,6 +48,20 @@ CellFormats AddFormats(lxw_workbook *workbook)
     format_set_bottom(formats.header, LXW_BORDER_THIN);
     format_set_num_format(formats.value, "0.000");
     return formats;
+}
+
+// A workbook at path that names the program and its version as its author,
+// as the page's workbooks do: a file passed on says what made it.
+lxw_workbook *NewWorkbook(const std::string &path)
+{
+    lxw_workbook *workbook = workbook_new(path.c_str());
+    if (workbook) {
+        static char author[] = "Tavrelon " TAVRELON_VERSION_TEXT;
+        lxw_doc_properties properties{};
+        properties.author = author;
+        workbook_set_properties(workbook, &properties);
+    }
+    return workbook;
 }
 
 design::Outcome<bool> Close(lxw_workbook *workbook)
@@ -300,7 +316,7 @@ design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, boo
     for (const design::Table &table : tables)
         if (!TextsAreUtf8(table))
             return design::Failure{"表格的文字不是有效的 UTF-8，无法写入 XLSX。"};
-    lxw_workbook *workbook = workbook_new(path.c_str());
+    lxw_workbook *workbook = NewWorkbook(path);
     if (!workbook)
         return design::Failure{"无法创建 XLSX 文件。"};
     const CellFormats formats = AddFormats(workbook);
@@ -311,7 +327,7 @@ design::Outcome<bool> WriteTablesXlsx(std::span<const design::Table> tables, boo
 
 design::Outcome<bool> WriteEventXlsx(const design::RainEvent &event, const std::string &path)
 {
-    lxw_workbook *workbook = workbook_new(path.c_str());
+    lxw_workbook *workbook = NewWorkbook(path);
     if (!workbook)
         return design::Failure{"无法创建 XLSX 文件。"};
     const CellFormats formats = AddFormats(workbook);
@@ -360,7 +376,7 @@ design::Outcome<bool> WriteSewerXlsx(const design::SewerTable &table, const std:
 {
     if (!SewerTextsAreUtf8(table))
         return design::Failure{"管段表的文字不是有效的 UTF-8，无法写入 XLSX。"};
-    lxw_workbook *workbook = workbook_new(path.c_str());
+    lxw_workbook *workbook = NewWorkbook(path);
     if (!workbook)
         return design::Failure{"无法创建 XLSX 文件。"};
     const CellFormats formats = AddFormats(workbook);
