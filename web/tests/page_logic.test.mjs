@@ -18,6 +18,8 @@ const bundle = await esbuild.build({
   stdin: { contents: entry, resolveDir: new URL('../src', import.meta.url).pathname, loader: 'ts' },
   bundle: true, write: false, format: 'esm', platform: 'neutral', logLevel: 'error',
   external: ['tavrelon-module'],
+  // The version build.mjs sets (tools/download.ts names it in files).
+  define: { TAVRELON_VERSION: '"1.01"' },
 });
 const page = await import(`data:text/javascript;base64,${Buffer.from(bundle.outputFiles[0].text).toString('base64')}`);
 
