@@ -17,8 +17,11 @@ if (!modulePath || !output || !/^\d+\.\d+$/.test(version ?? '')) {
 }
 const source = (name) => new URL(name, import.meta.url);
 
-const bundle = await esbuild.build({
-  entryPoints: [source('src/main.ts').pathname],
+// Two scripts: the page's, with the calculators and the library module,
+// compiled and run while the page opens; and the design tools' (ECharts,
+// exceljs, the tabs), kept as inert text and run on first use (main.ts).
+// The tools' script uses the page's module instance, not a copy of it.
+const options = {
   bundle: true,
   write: false,
   format: 'iife',
@@ -30,31 +33,51 @@ const bundle = await esbuild.build({
   // The module's Node half reads files; the page never runs it.
   external: ['fs', 'path'],
   define: { TAVRELON_VERSION: JSON.stringify(version) },
-  plugins: [{
-    name: 'tavrelon-module',
-    setup(build) {
-      build.onResolve({ filter: /^tavrelon-module$/ }, () => ({ path: resolve(modulePath) }));
-    },
-  }],
+};
+const moduleAt = (resolved) => ({
+  name: 'tavrelon-module',
+  setup(build) {
+    build.onResolve({ filter: /^tavrelon-module$/ }, () => resolved);
+    build.onLoad({ filter: /.*/, namespace: 'page-module' }, () => ({
+      contents: 'export default (...args) => globalThis.tavrelonModule(...args);',
+      loader: 'js',
+    }));
+  },
 });
-const script = bundle.outputFiles[0].text.trim();
+async function bundle(entry, module, banner) {
+  const built = await esbuild.build({
+    ...options,
+    entryPoints: [source(entry).pathname],
+    // Where the opening's time goes (bench/web_bench.mjs reads the mark).
+    banner: banner ? { js: banner } : undefined,
+    plugins: [moduleAt(module)],
+  });
+  return built.outputFiles[0].text.trim();
+}
+const script = await bundle('src/main.ts', { path: resolve(modulePath) },
+                            "performance.mark('tavrelon-script');");
+const tools = await bundle('src/design_tools.ts', { path: 'tavrelon-module', namespace: 'page-module' });
 const style = readFileSync(source('src/page.css'), 'utf8').trim();
 const icon = 'data:image/png;base64,' +
   readFileSync(source('../resources/tavrelon.png')).toString('base64');
 
-for (const [name, text, closing] of [['script', script, '</script'], ['style', style, '</style']]) {
-  if (text.toLowerCase().includes(closing))
+// "<!--" would let a "<script" after it hide the element's end from the
+// HTML parser.
+for (const [name, text, endings] of [['script', script, ['</script', '<!--']],
+                                     ['tools', tools, ['</script', '<!--']],
+                                     ['style', style, ['</style']]]) {
+  if (endings.some((ending) => text.toLowerCase().includes(ending)))
     throw new Error(`the ${name} would end its element early`);
 }
 
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const policy = [
   "default-src 'none'",
-  `script-src ${hash(script)} 'wasm-unsafe-eval'`,
+  `script-src ${hash(script)} ${hash(tools)} 'wasm-unsafe-eval'`,
   `style-src ${hash(style)}`,
   'img-src data:',
-  // The batch tab's worker is the page's own script, made into a Blob
-  // (src/batch/worker.ts): blob: workers and nothing else.
+  // The tools' workers are the page's own scripts, made into a Blob
+  // (src/tools/worker.ts): blob: workers and nothing else.
   'worker-src blob:',
   "connect-src 'none'",
   "base-uri 'none'",
@@ -68,6 +91,6 @@ const fill = (template, values) =>
     return values[name];
   });
 const page = fill(readFileSync(source('src/page.html'), 'utf8'),
-                  { POLICY: policy, STYLE: style, SCRIPT: script, ICON: icon });
+                  { POLICY: policy, STYLE: style, SCRIPT: script, TOOLS: tools, ICON: icon });
 writeFileSync(output, page);
 console.log(`${output}: ${Buffer.byteLength(page)} bytes`);

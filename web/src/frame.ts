@@ -3,7 +3,9 @@
 // information. A form is
 // created on its first activation and keeps its choices, texts and report
 // when another one is in front; activation puts the focus back where the
-// user left it in that form.
+// user left it in that form. Each activation is an entry in the browser's
+// history (#Action), so Back returns to the previous one, and a changed
+// #Action in the address is followed.
 import type { Choices, Library, Response } from './library';
 import type { MsgBox } from './msgbox';
 import type { Report } from './controls';
@@ -72,7 +74,10 @@ export interface Form {
   firstFocus: HTMLElement; // where the focus goes when the form first opens
 }
 
-export type FormFactory = (context: Context) => Form;
+// A design tool's tab is set up on first use (its code, with the chart and
+// workbook libraries, is evaluated then, not while the page opens): its
+// factory gives a promise.
+export type FormFactory = (context: Context) => Form | Promise<Form>;
 
 // Where a response lands in a form; a response only names what it changes.
 export interface ResponseTargets {
@@ -117,41 +122,89 @@ export function formSection(form: string, caption: string | null, grid: HTMLElem
 
 export class Frame {
   private readonly forms = new Map<Action, Form>();
+  private readonly pending = new Map<Action, Promise<Form>>();
   private readonly lastFocus = new Map<Action, HTMLElement>();
   private readonly buttons = new Map<Action, HTMLButtonElement>();
   private readonly context: Context;
+  private current: Action | null = null;
 
   constructor(private readonly workspace: HTMLElement, nav: HTMLElement,
               private readonly factories: Record<Action, FormFactory>,
-              context: Omit<Context, 'activate'>) {
+              context: Omit<Context, 'activate'>,
+              private readonly loading: HTMLElement) {
     this.context = { ...context, activate: (action) => this.activate(action) };
     nav.append(this.menuList(Menu));
   }
 
-  // Creates the form on first use, else brings it back as it was.
+  // Brings action's form to the front, made on first use, and records it in
+  // the history: a new entry, or in place of the current one where the
+  // address already names it (the page's first view, Back, a typed #…).
   activate(action: Action): void {
-    let form = this.forms.get(action);
-    if (!form) {
-      form = this.factories[action](this.context);
-      this.forms.set(action, form);
-      form.element.addEventListener('focusin', (event) => {
-        if (event.target instanceof HTMLElement)
-          this.lastFocus.set(action, event.target);
-      });
-      this.workspace.append(form.element);
+    if (location.hash !== `#${action}`) {
+      if (this.current === null)
+        history.replaceState(null, '', `#${action}`);
+      else
+        history.pushState(null, '', `#${action}`);
     }
-    for (const [other, each] of this.forms)
-      each.element.hidden = other !== action;
+    this.current = action;
     for (const [other, button] of this.buttons) {
       if (other === action)
         button.setAttribute('aria-current', 'page');
       else
         button.removeAttribute('aria-current');
     }
-    const focus = this.lastFocus.get(action) ?? form.firstFocus;
-    focus.focus();
-    if (location.hash !== `#${action}`)
-      history.replaceState(null, '', `#${action}`);
+    const form = this.forms.get(action);
+    if (form) {
+      this.show(action, form);
+      return;
+    }
+    if (this.pending.has(action)) {
+      this.show(action, null);
+      return;
+    }
+    const made = this.factories[action](this.context);
+    if (!(made instanceof Promise)) {
+      this.adopt(action, made);
+      this.show(action, made);
+      return;
+    }
+    this.pending.set(action, made);
+    this.show(action, null);
+    void made.then((form) => {
+      this.pending.delete(action);
+      this.adopt(action, form);
+      if (this.current === action)
+        this.show(action, form);
+      else
+        form.element.hidden = true;
+    });
+  }
+
+  // What the address names, if it names an action other than the one in
+  // front: the history moved (Back, Forward) or the user typed a #….
+  follow(named: Action | null): void {
+    if (named !== null && named !== this.current)
+      this.activate(named);
+  }
+
+  private adopt(action: Action, form: Form): void {
+    this.forms.set(action, form);
+    form.element.addEventListener('focusin', (event) => {
+      if (event.target instanceof HTMLElement)
+        this.lastFocus.set(action, event.target);
+    });
+    this.workspace.append(form.element);
+  }
+
+  // The form in front, or the loading sign while it is being made.
+  private show(action: Action, form: Form | null): void {
+    for (const [other, each] of this.forms)
+      each.element.hidden = other !== action;
+    this.loading.hidden = form !== null;
+    if (form) {
+      const focus = this.lastFocus.get(action) ?? form.firstFocus;
+      focus.focus();
+    }
   }
 
   private menuList(entries: MenuEntry[]): HTMLElement {

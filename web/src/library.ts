@@ -73,5 +73,7 @@ export type Library = CalculatorBindings & TablesBindings & BatchBindings & Stor
 export async function loadLibrary(): Promise<Library> {
   const library = createTavrelon() as Library;
   await library.ready;
+  if (typeof document !== 'undefined')
+    performance.mark('tavrelon-library');
   return library;
 }

@@ -7,7 +7,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { guardedContext, launchChromium, openPage } from './browser.mjs';
 
@@ -305,8 +305,62 @@ for (const viewport of Viewports) {
       assert.match(await text('Label4'), /（穗水〔2011〕214号）；$/);
       assert.match(await text('Label5'), /（穗水规划〔2014〕38 号）；$/);
       assert.match(await text('Label6'), /（穗水规字〔2018〕5号）。$/);
+      // The version below the six labels, as the command line gives it.
+      const version = spawnSync(process.env.TAVRELON_CLI, ['--version'], { encoding: 'utf8' });
+      assert.equal(await page.textContent(id('About-Version')),
+                   `Tavrelon 网页版 ${version.stdout.trim().split(' ').at(-1)}`);
       await shoot(page, 'about', viewport);
     }));
+
+    it('records each calculator and tab in the history, and follows the address', () => withPage(null, async (page) => {
+      const front = () => page.evaluate(() => ({
+        hash: location.hash,
+        shown: [...document.querySelectorAll('#workspace > section')]
+          .filter((section) => !section.hidden).map((section) => section.dataset.testid),
+        loading: !document.getElementById('loading').hidden,
+      }));
+      const settled = async (hash, form) => {
+        await page.waitForFunction(({ hash, form }) => location.hash === hash &&
+          document.querySelector(`[data-testid="${form}"]`)?.hidden === false, { hash, form });
+        assert.deepEqual(await front(), { hash, shown: [form], loading: false });
+      };
+      await settled('#General_Formula', 'Form2');
+      // Each choice a step: calculator, calculator, a tool's tab, About.
+      const steps = [['Interval_Formula', 'Form4'], ['Inquiry_Form', 'Form5'],
+                     ['Tab-Tables', 'Tables'], ['About', 'Form1']];
+      for (const [button, form] of steps) {
+        await page.click(id(button));
+        await settled(`#${button.replace('Tab-', '')}`, form);
+      }
+      // Back, one step at a time, to the page's first view; then Forward.
+      const visited = [['General_Formula', 'Form2'], ...steps];
+      for (let i = visited.length - 2; i >= 0; --i) {
+        await page.goBack({ waitUntil: 'commit' });
+        await settled(`#${visited[i][0].replace('Tab-', '')}`, visited[i][1]);
+      }
+      await page.goForward({ waitUntil: 'commit' });
+      await settled('#Interval_Formula', 'Form4');
+      // A #… typed into the open page's address; one naming nothing, or
+      // malformed, leaves the front as it is.
+      for (const [hash, form] of [['#Pipes', 'Pipes'], ['#Single_Return_Period_Formula', 'Form3'],
+                                  ['#Nothing', 'Form3'], ['#%E0%A4%A', 'Form3']]) {
+        await page.evaluate((hash) => { location.hash = hash; }, hash);
+        await page.waitForFunction(({ hash, form }) => location.hash === hash &&
+          document.querySelector(`[data-testid="${form}"]`)?.hidden === false, { hash, form });
+      }
+    }));
+
+    it('shows a loading sign until the first view is ready', async () => {
+      // The sign is in the file itself, so the first paint shows it.
+      const html = readFileSync(Page, 'utf8');
+      const sign = html.match(/<p id="loading"[^>]*>([^<]*)<\/p>/);
+      assert.ok(sign, 'a loading sign in the page');
+      assert.ok(sign.index < html.indexOf('<script'), 'before the script');
+      assert.equal(sign[1], '正在载入…');
+      await withPage(null, async (page) => {
+        assert.equal(await page.isVisible('#loading'), false);
+      });
+    });
 
     it('fits the screen without sideways scrolling', () => withPage(null, async (page) => {
       for (const action of ['General_Formula', 'Single_Return_Period_Formula', 'Inquiry_Form',

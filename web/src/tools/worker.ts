@@ -1,14 +1,18 @@
 // A tab's work off the page's thread: a Web Worker made from a Blob of the
-// page's own script (one file, nothing to fetch; build.mjs allows exactly
-// `worker-src blob:`). The same bundle runs in the worker, where main.ts
+// page's own scripts (one file, nothing to fetch; build.mjs allows exactly
+// `worker-src blob:`): the design tools' script, then the page's, which
 // finds no document and serves the tool the worker is named after; the
 // WebAssembly is in the page once.
-
-// The script the page runs, read while it runs (the workers' source).
-const OwnScript = typeof document === 'undefined' ? '' : document.currentScript?.textContent ?? '';
+function scriptText(id: string): string {
+  const text = document.getElementById(id)?.textContent;
+  if (!text)
+    throw new Error(`the page lacks its script ${id}`);
+  return text;
+}
 
 export function startToolWorker(name: string): Worker {
-  const url = URL.createObjectURL(new Blob([OwnScript], { type: 'text/javascript' }));
+  const source = [scriptText('tavrelon-tools'), ';\n', scriptText('tavrelon-script')];
+  const url = URL.createObjectURL(new Blob(source, { type: 'text/javascript' }));
   const worker = new Worker(url, { name });
   URL.revokeObjectURL(url);
   return worker;
