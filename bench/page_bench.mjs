@@ -5,7 +5,7 @@ import { createRequire } from 'node:module';
 const require = createRequire(new URL('../web/', import.meta.url));
 require.resolve('playwright-core'); // fails early without npm ci
 
-export const { guardedContext, launchChromium, openPage } =
+export const { guardedContext, launchChromium, openPage, pageUrl } =
   await import(new URL('../web/tests/browser.mjs', import.meta.url));
 
 export function median(values) {

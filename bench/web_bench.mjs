@@ -5,6 +5,13 @@
 //     answers (the browser's own clock);
 //     Beside it, the same for an empty page that sets the mark in its only
 //     script: what any page costs the browser here (a fresh renderer);
+//     Where that time goes, by the page's own marks: the file read
+//     (responseEnd), the HTML parsed and the page's script compiled
+//     (tavrelon-script, the script's first statement), the library's
+//     WebAssembly decoded, compiled and instantiated (tavrelon-library), the
+//     first calculator built (tavrelon-ready); and the first paint, which
+//     shows the loading sign. One traced load splits the first part into
+//     decoding, parsing and compiling, by Chromium's own trace events;
 //   - press: a click on the calculator's button until the report is in the
 //     DOM (the handler's time) and until it is laid out, the first press of
 //     a fresh page and later ones. The frame that shows it follows at the
@@ -14,7 +21,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { guardedContext, launchChromium, median, ms, openPage } from './page_bench.mjs';
+import { guardedContext, launchChromium, median, ms, openPage, pageUrl } from './page_bench.mjs';
 
 const page = process.env.TAVRELON_PAGE;
 const runs = Number(process.env.RUNS ?? 15);
@@ -59,6 +66,8 @@ const Calculators = [
 const browser = await launchChromium();
 const ready = [];
 const emptyReady = [];
+const phases = { read: [], script: [], library: [], ready: [], paint: [] };
+let traced = {};
 const presses = Object.fromEntries(Calculators.map(([, form]) => [form, { first: [], later: [] }]));
 try {
   for (let run = 0; run < runs; ++run) {
@@ -67,7 +76,19 @@ try {
     emptyReady.push(await blank.evaluate(() => performance.getEntriesByName('tavrelon-ready')[0].startTime));
     await blank.close();
     const tab = await openPage(context, page);
-    ready.push(await tab.evaluate(() => performance.getEntriesByName('tavrelon-ready')[0].startTime));
+    const marks = await tab.evaluate(() => {
+      const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? NaN;
+      return {
+        read: performance.getEntriesByType('navigation')[0].responseEnd,
+        script: at('tavrelon-script'),
+        library: at('tavrelon-library'),
+        ready: at('tavrelon-ready'),
+        paint: at('first-contentful-paint'),
+      };
+    });
+    ready.push(marks.ready);
+    for (const [name, value] of Object.entries(marks))
+      phases[name].push(value);
     for (const [action, form, fill] of Calculators) {
       presses[form].first.push(await press(tab, action, form, fill));
       for (let i = 0; i < 5; ++i)
@@ -77,8 +98,36 @@ try {
     if (trouble.requests.length || trouble.errors.length)
       throw new Error(`the page asked for ${trouble.requests} or failed: ${trouble.errors}`);
   }
+  traced = await tracedOpening(browser);
 } finally {
   await browser.close();
+}
+
+// One load traced: the main thread's time in decoding the file's text,
+// parsing HTML (less the script it runs), compiling and running scripts,
+// WebAssembly compilation, and style and layout, until the page is ready.
+async function tracedOpening(browser) {
+  const { context } = await guardedContext(browser, { viewport: { width: 1366, height: 768 } });
+  const tab = await context.newPage();
+  const path = join(mkdtempSync(join(tmpdir(), 'web-trace-')), 'trace.json');
+  await browser.startTracing(tab, { path, categories: ['devtools.timeline', 'v8', 'blink', 'loading'] });
+  await tab.goto(pageUrl(page));
+  await tab.waitForSelector('html[data-ready]');
+  await browser.stopTracing();
+  await context.close();
+  const events = JSON.parse(readFileSync(path, 'utf8')).traceEvents;
+  const main = events.find((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain');
+  const sums = {};
+  const Kinds = {
+    'TextResourceDecoder::Decode': 'decode text', ParseHTML: 'parse HTML (with scripts)',
+    'v8.compile': 'compile script', 'v8.run': 'run script (with WebAssembly)',
+    RunMicrotasks: 'first view (after the library)', UpdateLayoutTree: 'style', Layout: 'layout',
+  };
+  for (const e of events) {
+    if (e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && Kinds[e.name])
+      sums[Kinds[e.name]] = (sums[Kinds[e.name]] ?? 0) + e.dur / 1000;
+  }
+  return sums;
 }
 
 const bytes = readFileSync(page);
@@ -88,6 +137,12 @@ console.log(`first usable calculator, from navigation start (${runs} runs): medi
             `range ${ms(Math.min(...ready))}–${ms(Math.max(...ready))}; target ≤ 300 ms`);
 console.log(`an empty page's script, from navigation start: median ${ms(median(emptyReady))}, ` +
             `range ${ms(Math.min(...emptyReady))}–${ms(Math.max(...emptyReady))}`);
+console.log(`  where it goes (medians from navigation start): file read ${ms(median(phases.read))}, ` +
+            `script starts ${ms(median(phases.script))}, library ready ${ms(median(phases.library))}, ` +
+            `first calculator ${ms(median(phases.ready))}; first paint (the loading sign) ` +
+            `${ms(median(phases.paint))}`);
+console.log(`  one traced load, main thread: ${Object.entries(traced)
+  .map(([kind, time]) => `${kind} ${ms(time)}`).join(', ')}`);
 for (const [, form] of Calculators) {
   const { first, later } = presses[form];
   console.log(`${form} press of 计算 to report: first ${ms(median(first.map((p) => p.inDom)))} in the DOM, ` +
