@@ -133,6 +133,11 @@ std::string SourceOf(const design::Table &table)
 {
     return design::TableSource(table);
 }
+// The one line under a table beyond the published range, else "".
+std::string ExtrapolationOf(const design::Table &table)
+{
+    return design::TableExtrapolationNote(table);
+}
 std::string DistrictOf(const design::Table &table)
 {
     return std::string(table.district->name);
@@ -313,6 +318,7 @@ EMSCRIPTEN_BINDINGS(tavrelon_tables)
     class_<design::Table>("CalculationTable")
         .function("title", &TitleOf)
         .function("source", &SourceOf)
+        .function("extrapolation", &ExtrapolationOf)
         .function("district", &DistrictOf)
         .function("columns", &ColumnsOf)
         .function("durations", &DurationsOf)

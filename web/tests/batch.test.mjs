@@ -67,7 +67,7 @@ function moduleBatch(library, bytes, pieces, method = 'auto') {
 function notes(output) {
   return output.toString('utf8').split('\r\n').slice(1, -1).map((line) => {
     const fields = line.split(',');
-    return { note: fields[3], error: fields.slice(7).join(',') };
+    return { note: fields[3], error: fields.slice(8).join(',') };
   });
 }
 
@@ -169,6 +169,15 @@ const ChineseRows = [
   '增城区,1,10,table,0.5,0.8,管段四',
 ].join('\r\n') + '\r\n';
 
+// Rows at and beyond the published 100 years and 200 minutes.
+const BeyondRows = [
+  'district,P,t',
+  '越秀区,100,200',
+  '越秀区,1000,10',
+  '天河区,5,250',
+  '天河区,1000,250',
+].join('\r\n') + '\r\n';
+
 const BadRows = [
   'district,P,t,method,psi,area',
   '越秀区,2,10,,,',
@@ -199,6 +208,7 @@ const Cases = [
   { name: 'GB18030 with a Chinese header', file: 'gb18030.csv',
     bytes: gb18030(ChineseRows) },
   { name: 'bad rows, every one kept', file: 'bad.csv', bytes: Buffer.from(BadRows) },
+  { name: 'rows beyond the published range', file: 'beyond.csv', bytes: Buffer.from(BeyondRows) },
   { name: 'a method and a BOM chosen, ψ and F given', file: 'options.csv',
     bytes: Buffer.from(ChineseRows), options: { method: 'general', bom: true } },
 ];
@@ -274,9 +284,23 @@ describe('the Batch tab', () => {
     const page = await runInPage(guarded.context, path);
     const rows = (await tableRows(page)).slice(1);
     assert.equal(rows.length, 10);
-    const errors = rows.map((row) => row[9]);
+    const errors = rows.map((row) => row[10]);
     assert.deepEqual(errors.map((error) => error.match(/^第 (\d+) 行/)?.[1] ?? ''),
                      ['', '3', '4', '5', '6', '7', '8', '9', '10', '11']);
+    await page.close();
+  });
+
+  it('shows each extrapolated row\'s sentence in its own column beside its kept value', async () => {
+    const page = await runInPage(guarded.context, file('beyond-shown.csv', Buffer.from(BeyondRows)));
+    const [header, ...rows] = await tableRows(page);
+    assert.deepEqual(header.slice(3), ['q', 'method', 'Q', 'extrapolation', 'error']);
+    assert.deepEqual(rows.map((row) => row[6]), [
+      '',
+      '外推：重现期 1000 年超出公布的 100 年，此值由总公式外推，未经公布图表校核。',
+      '外推：降雨历时 250 分钟超出公布的 200 分钟，此值由公式外推，未经公布图表校核。',
+      '外推：重现期 1000 年超出公布的 100 年，降雨历时 250 分钟超出公布的 200 分钟，此值由总公式外推，未经公布图表校核。',
+    ]);
+    assert.ok(rows.every((row) => Number(row[3]) > 0 && row[7] === ''), 'every value kept, no error');
     await page.close();
   });
 

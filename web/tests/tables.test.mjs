@@ -34,7 +34,7 @@ const Cases = [
   { district: '从化区', method: 'auto', untick: [], typed: '4', from: '0.5', to: '30', step: '0.5',
     periods: '0.25,0.33,0.5,1,2,3,4,5,10,20,30,50,100', durations: '0.5-30/0.5' },
   { district: '番禺区', method: 'general', untick: ['0.25', '0.33', '0.5', '1', '3', '5', '20', '30', '50'],
-    typed: '150', from: '10', to: '120', step: '10', periods: '2,10,100,150', durations: '10-120/10' },
+    typed: '150', from: '10', to: '250', step: '20', periods: '2,10,100,150', durations: '10-250/20' },
 ];
 
 function cliArgs(c, format) {
@@ -142,7 +142,15 @@ describe('the Tables tab', () => {
       const csv = cli(...cliArgs(c, 'csv'), '--bom');
       const shown = await tableRows(page);
       shown[0] = shown[0].map((heading) => heading.replace(/ ※$/, ''));
-      assert.deepEqual(shown, csvRows(csv.subarray(Bom.length).toString('utf8')));
+      // The table's records, then the extrapolation line as one of one field.
+      const records = csvRows(csv.subarray(Bom.length).toString('utf8'));
+      const table = records.filter((record) => record.length > 1);
+      const beyond = records.slice(table.length).map(([line]) => line);
+      assert.deepEqual(shown, table);
+      const over = c.periods.split(',').some((P) => Number(P) > 100) || Number(c.to) > 200;
+      assert.equal(beyond.length, over ? 1 : 0);
+      const notes = await page.$$eval(`${id('Tables-Notes')} p`, (lines) => lines.map((line) => line.textContent));
+      assert.deepEqual(notes.filter((line) => line.startsWith('外推：')), beyond, 'the line under the table');
 
       const savedCsv = await download(page, 'Tables-Download-CSV');
       assert.deepEqual(savedCsv.bytes.subarray(0, 3), Bom);
@@ -154,10 +162,11 @@ describe('the Tables tab', () => {
       const book = readWorkbook((await download(page, 'Tables-Download-XLSX')).bytes);
       assert.equal(book.freeze, 'B3');
       assert.deepEqual(book.formats, ['0.000']);
-      const rows = csvRows(csv.subarray(Bom.length).toString('utf8'));
-      rows.slice(1).forEach((row, r) => {
+      table.slice(1).forEach((row, r) => {
         assert.deepEqual(book.rows[2 + r].slice(0, row.length), row.map(Number), `row ${r + 1}`);
       });
+      const under = book.rows.slice(2 + table.length - 1).map((row) => row[0]).filter(Boolean);
+      assert.deepEqual(under.filter((line) => line.startsWith('外推：')), beyond, 'the line in the workbook');
     }));
   }
 

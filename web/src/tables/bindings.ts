@@ -31,6 +31,7 @@ export interface TableColumn extends PeriodEntry {
 export interface CalculationTable {
   title(): string;
   source(): string;
+  extrapolation(): string; // the one line on periods and durations beyond the published ones, else empty
   district(): string;
   columns(): TableColumn[];
   durations(): Float64Array;

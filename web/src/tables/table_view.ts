@@ -49,7 +49,9 @@ export class TableView {
 
     const sentences = columns.filter((column) => column.tabulated)
       .map((column) => column.footnote);
-    sentences.push(...columns.filter((column) => column.extrapolation).map((column) => column.extrapolation));
+    const extrapolation = table.extrapolation(); // one line for the periods and durations beyond
+    if (extrapolation)
+      sentences.push(extrapolation);
     sentences.push(table.source());
     this.notes.replaceChildren(...sentences.map((sentence) => cell('p', sentence)));
   }

@@ -74,6 +74,9 @@ export async function tableWorkbook(table: CalculationTable, durationHeading: st
     if (column.tabulated)
       sheet.getCell(++last, 1).value = column.footnote;
   }
+  const extrapolation = table.extrapolation();
+  if (extrapolation)
+    sheet.getCell(++last, 1).value = extrapolation;
   sheet.getCell(++last, 1).value = table.source();
   sheet.getColumn(1).width = DurationWidth + Padding;
   for (let c = 0; c < columns.length; ++c)
