@@ -140,6 +140,9 @@ void BindTable(py::module_ &module)
             "各格所用方法 / the method of each cell")
         .def_property_readonly("title", &design::TableTitle, "标题行 / the title line")
         .def_property_readonly("source", &design::TableSource, "出处 / what the values rest on")
+        .def_property_readonly("extrapolation", &design::TableExtrapolationNote,
+                               "表下的外推说明，范围之内为空 / the line on periods beyond 100 "
+                               "years and durations beyond 200 minutes, else empty")
         .def("to_pandas", &ToPandas,
              "DataFrame：索引 t（分钟），列 P（年），值 q（升/秒·公顷）。\n"
              "A DataFrame of values: index t (minutes), columns P (years).\n\n"

@@ -105,6 +105,9 @@ class Table:
     def title(self) -> str: ...
     @property
     def source(self) -> str: ...
+    @property
+    def extrapolation(self) -> str:
+        """The line on periods beyond 100 years and durations beyond 200 minutes, else ""."""
     def to_pandas(self) -> pandas.DataFrame:
         """Index t (minutes), columns P (years), values q in 升/秒·公顷."""
 

@@ -26,6 +26,27 @@ def test_table_equals_the_command_lines_csv(cli, district, options, kwargs):
     assert table.values.shape == (len(rows), len(header) - 1)
 
 
+@pytest.mark.parametrize(
+    "periods, durations",
+    [([2, 100], [10, 200]), ([2, 150], [10, 200]), ([2, 100], [200, 200.5]), ([1000], [250])],
+)
+def test_table_extrapolation_is_the_line_under_the_command_lines_csv(cli, periods, durations):
+    text = lambda values: ",".join(f"{v:g}" for v in values)
+    result = cli.run("table", "番禺区", "--periods", text(periods), "--durations", text(durations))
+    assert result.returncode == 0, result.stderr
+    records = list(csv.reader(io.StringIO(result.stdout)))
+    table = tavrelon.table("番禺区", periods=periods, durations=durations)
+    beyond = records[1 + len(durations):]
+    assert beyond == ([[table.extrapolation]] if table.extrapolation else [])
+    assert table.extrapolation.startswith("外推：") or (max(periods) <= 100 and max(durations) <= 200)
+
+
+def test_explain_ends_with_the_extrapolation_sentence():
+    assert tavrelon.explain("天河区", 5, 250)[-1] == (
+        "外推：降雨历时 250 分钟超出公布的 200 分钟，此值由公式外推，未经公布图表校核。")
+    assert not any("外推" in line for line in tavrelon.explain("天河区", 5, 200))
+
+
 def test_table_refuses_a_cell_outside_its_method():
     with pytest.raises(ValueError, match="降雨历时 t"):
         tavrelon.table("越秀区", periods=[2], durations=[5, 201], method="table")
