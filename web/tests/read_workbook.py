@@ -131,8 +131,9 @@ def worksheet(sheet):
         'merged': sorted(str(merged) for merged in sheet.merged_cells.ranges),
         'freeze': sheet.freeze_panes,
         'widths': column_widths(sheet),
-        # The same range, however absolutely it is written.
-        'printArea': area.replace('$', '') if area else None,
+        # As written: LibreOffice ignores a print area whose rows are
+        # relative ($A1:$E105), and prints the sheet at another scale.
+        'printArea': area,
         'printTitles': [sheet.print_title_rows, sheet.print_title_cols],
         **printing(sheet),
     }

@@ -102,7 +102,8 @@ export async function sewerWorkbook(designed: SewerDesigned, columns: readonly s
     fitToWidth: 1,
     fitToHeight: 0,
     printTitlesRow: `${headerRow}:${headerRow}`,
-    printArea: `A1:${sheet.getColumn(lastColumn).letter}${lastRow}`,
+    // $ before the rows too: exceljs adds it only before the columns.
+    printArea: `A$1:${sheet.getColumn(lastColumn).letter}$${lastRow}`,
   };
   sheet.headerFooter = {
     oddHeader: `${district ? `&L${district}` : ''}&C${Title}`,

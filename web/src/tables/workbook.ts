@@ -91,7 +91,10 @@ export async function tableWorkbook(table: CalculationTable, durationHeading: st
     margins: Margins,
     printTitlesRow: `${HeaderRow}:${HeaderRow}`,
     printTitlesColumn: 'A:A',
-    printArea: `A1:${sheet.getColumn(columns.length + 1).letter}${last}`,
+    // exceljs puts a $ before each corner, not before its row: LibreOffice
+    // ignores a print area with relative rows (and scales the sheet to the
+    // notes' overflowing text).
+    printArea: `A$1:${sheet.getColumn(columns.length + 1).letter}$${last}`,
   };
   // A loose printed page names its district and table and counts itself:
   // the central districts share their values, so nothing else tells them apart.
