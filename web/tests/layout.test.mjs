@@ -171,9 +171,13 @@ describe('the page\'s layout', () => {
                assert.ok(before.columns >= 12, `${before.columns} columns: 11 periods and 历时`);
              if (viewport === Phone || tab === 'Tables')
                assert.ok(before.overflow > 0, 'a table this wide scrolls in its box');
+             await table.evaluate((element) => { element.parentElement.scrollLeft = element.parentElement.scrollWidth; });
+             // What the user sees is the next frame: until then Chromium hit-tests
+             // a sticky cell where it was before the scroll.
+             await page.evaluate(() => new Promise((shown) =>
+               requestAnimationFrame(() => requestAnimationFrame(shown))));
              const after = await table.evaluate((element) => {
                const box = element.parentElement;
-               box.scrollLeft = box.scrollWidth;
                const rows = [element.tHead.rows[0], element.tBodies[0].rows[2]];
                return {
                  boxRight: box.getBoundingClientRect().right,
