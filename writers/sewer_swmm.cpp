@@ -1,4 +1,5 @@
 #include "sewer_writers.h"
+#include "tavrelon_info.h"
 
 #include "numeric_text.h"
 
@@ -339,7 +340,7 @@ std::string SewerSwmm(const design::SewerTable &table)
     };
     const std::string districts = DistrictNames(table);
     line("[TITLE]");
-    line("Tavrelon storm sewer design: " + (districts.empty() ? "" : districts + ", ") +
+    line("Tavrelon " TAVRELON_VERSION_TEXT " storm sewer design: " + (districts.empty() ? "" : districts + ", ") +
          "P = " + NumberText(table.settings.period) + " yr, " + std::to_string(segments.size()) +
          " segments");
     line("");

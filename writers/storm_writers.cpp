@@ -1,4 +1,5 @@
 #include "storm_writers.h"
+#include "tavrelon_info.h"
 
 #include "numeric_text.h"
 #include "text_writers.h"
@@ -115,7 +116,7 @@ std::string StormSwmm(const design::Storm &storm)
     const SwmmClock clock(in.step);
     const std::string series = SwmmSeriesName(storm);
     std::string out;
-    out += "; Tavrelon design storm: " + Text(storm.district->pinyin) +
+    out += "; Tavrelon " TAVRELON_VERSION_TEXT " design storm: " + Text(storm.district->pinyin) +
            ", P = " + NumberText(in.P) + " yr, T = " + NumberText(in.duration) +
            " min, dt = " + NumberText(in.step) + " min, r = " + NumberText(in.peak) + ", pattern " +
            Text(design::StormPatternName(in.pattern)) + ", formula " +
