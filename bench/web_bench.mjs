@@ -116,7 +116,10 @@ async function tracedOpening(browser) {
   await browser.stopTracing();
   await context.close();
   const events = JSON.parse(readFileSync(path, 'utf8')).traceEvents;
-  const main = events.find((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain');
+  // Every renderer's main thread: the page may be moved to a renderer of
+  // its own when it leaves about:blank.
+  const mains = new Set(events.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
   const sums = {};
   const Kinds = {
     'TextResourceDecoder::Decode': 'decode text', ParseHTML: 'parse HTML (with scripts)',
@@ -124,7 +127,7 @@ async function tracedOpening(browser) {
     RunMicrotasks: 'first view (after the library)', UpdateLayoutTree: 'style', Layout: 'layout',
   };
   for (const e of events) {
-    if (e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && Kinds[e.name])
+    if (mains.has(`${e.pid}:${e.tid}`) && e.ph === 'X' && Kinds[e.name])
       sums[Kinds[e.name]] = (sums[Kinds[e.name]] ?? 0) + e.dur / 1000;
   }
   return sums;
