@@ -82,3 +82,24 @@ export async function clickDuringJob(page, tab, path) {
   await page.waitForFunction(() => window.clickAnswer !== undefined);
   return page.evaluate(() => window.clickAnswer);
 }
+
+// Makes the choices of a 计算图表 case as a user does: district, method,
+// the fixed periods unticked, typed periods, durations (each confirmed with
+// Enter) and, if asked, log axes.
+export async function chooseTables(page, c) {
+  const id = (name) => `[data-testid="${name}"]`;
+  const typeInto = async (control, text) => {
+    await page.fill(id(control), text);
+    await page.press(id(control), 'Enter');
+  };
+  await page.selectOption(id('Tables-District'), { label: c.district });
+  await page.selectOption(id('Tables-Method'), c.method);
+  for (const period of c.untick)
+    await page.uncheck(id(`Tables-Period-${period}`));
+  await typeInto('Tables-Periods', c.typed);
+  await typeInto('Tables-DurationFrom', c.from);
+  await typeInto('Tables-DurationTo', c.to);
+  await typeInto('Tables-DurationStep', c.step);
+  if (c.log)
+    await page.check(id('Tables-Log'));
+}

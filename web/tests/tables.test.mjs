@@ -8,7 +8,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { guardedContext, launchChromium, openPage } from './browser.mjs';
+import { chooseTables as choose, guardedContext, launchChromium, openPage } from './browser.mjs';
 
 const Page = process.env.TAVRELON_PAGE;
 const Cli = process.env.TAVRELON_CLI;
@@ -47,16 +47,6 @@ async function typeInto(page, control, text) {
   await page.press(id(control), 'Enter');
 }
 
-async function choose(page, c) {
-  await page.selectOption(id('Tables-District'), { label: c.district });
-  await page.selectOption(id('Tables-Method'), c.method);
-  for (const period of c.untick)
-    await page.uncheck(id(`Tables-Period-${period}`));
-  await typeInto(page, 'Tables-Periods', c.typed);
-  await typeInto(page, 'Tables-DurationFrom', c.from);
-  await typeInto(page, 'Tables-DurationTo', c.to);
-  await typeInto(page, 'Tables-DurationStep', c.step);
-}
 
 async function tableRows(page, table = 'Tables-Table') {
   return page.$$eval(`${id(table)} tr`, (rows) =>
