@@ -183,10 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::string &q = out[width];
         const std::string &method = out[width + 1];
         const std::string &flow = out[width + 2];
-        const std::string &error = out[width + 3];
+        const std::string &extrapolation = out[width + 3];
+        const std::string &error = out[width + 4];
         FUZZ_CHECK(error.empty() == !q.empty());
         FUZZ_CHECK(method.empty() == q.empty());
         FUZZ_CHECK(flow.empty() || !q.empty());
+        // A value beyond the published range is kept, with its sentence.
+        FUZZ_CHECK(extrapolation.empty() || (!q.empty() && extrapolation.starts_with("外推：")));
         FUZZ_CHECK(error.empty() || error.starts_with("第 "));
     }
     return 0;
