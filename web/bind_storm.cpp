@@ -95,7 +95,7 @@ val StepsObject(const design::Storm &storm)
 }
 
 // { failure: { message, control } | null, and with a storm: totals,
-//   explanation, steps, csv, swmm, markdown, swmmName }
+//   explanation, steps, csv, swmm, markdown }
 val StormBinding(const std::string &district, const std::string &period,
                  const std::string &duration, const std::string &step, const std::string &peak,
                  const std::string &pattern)
@@ -113,7 +113,6 @@ val StormBinding(const std::string &district, const std::string &period,
     object.set("csv", writers::StormCsv(*storm));
     object.set("swmm", writers::StormSwmm(*storm));
     object.set("markdown", writers::StormMarkdown(*storm));
-    object.set("swmmName", writers::SwmmSeriesName(*storm));
     return object;
 }
 

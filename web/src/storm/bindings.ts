@@ -23,7 +23,6 @@ export type StormResult =
       csv: string; // tavrelon-cli storm --format csv
       swmm: string; // --format swmm
       markdown: string; // --format md
-      swmmName: string; // the series' name, for the file's name
     };
 
 export interface StormBindings {
